@@ -1,0 +1,34 @@
+#include "platform/Color.h"
+
+#include <array>
+#include <utility>
+
+namespace knot {
+
+std::optional<TColor> ParseColor(const QString &text)
+{
+    static constexpr std::array<std::pair<const char *, TColor>, 16> kStandard{{
+        {"black", MakeColor(0, 0, 0)},       {"maroon", MakeColor(128, 0, 0)},
+        {"green", MakeColor(0, 128, 0)},     {"olive", MakeColor(128, 128, 0)},
+        {"navy", MakeColor(0, 0, 128)},      {"purple", MakeColor(128, 0, 128)},
+        {"teal", MakeColor(0, 128, 128)},    {"gray", MakeColor(128, 128, 128)},
+        {"silver", MakeColor(192, 192, 192)}, {"red", MakeColor(255, 0, 0)},
+        {"lime", MakeColor(0, 255, 0)},      {"yellow", MakeColor(255, 255, 0)},
+        {"blue", MakeColor(0, 0, 255)},      {"fuchsia", MakeColor(255, 0, 255)},
+        {"aqua", MakeColor(0, 255, 255)},    {"white", MakeColor(255, 255, 255)},
+    }};
+    const QString name = text.trimmed().toLower();
+    for (const auto &[n, c] : kStandard)
+        if (name == QLatin1String(n))
+            return c;
+    if (name.size() == 7 && name.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const uint rgb = name.mid(1).toUInt(&ok, 16);
+        if (ok)
+            return MakeColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                             static_cast<int>(rgb & 0xFF));
+    }
+    return std::nullopt;
+}
+
+} // namespace knot

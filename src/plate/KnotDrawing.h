@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Color.h"
+
+#include <QImage>
+#include <vector>
+
+namespace knot {
+
+// Knots of each row and column, counted while the knots are drawn.
+struct KnotCounts {
+    std::vector<int> rows;    // background knots of each row
+    std::vector<int> columns; // foreground knots of each column
+};
+
+// Draws the framed knot panel of the plate picture, one cell per knot of the knot
+// raster (white: a background knot, any other colour: a foreground knot).
+// Each kind of cell is drawn once and copied into place, so a redraw costs about
+// what writing the picture's pixels once costs.
+class KnotPainter {
+public:
+    void Draw(QImage &picture, const QImage &knotRaster, int knotSize, int margin, TColor backColor,
+              TColor faceColor, KnotCounts &counts);
+
+private:
+    void PrepareCells(int knotSize, TColor backColor, TColor faceColor);
+    void PrepareFrameRows(int pictureWidth, int margin);
+
+    int cellSize_ = -1;
+    TColor cellBack_ = 0;
+    TColor cellFace_ = 0;
+    std::vector<QRgb> backCell_; // knotSize x knotSize pixels, row after row
+    std::vector<QRgb> faceCell_;
+
+    int frameWidth_ = -1;
+    int frameMargin_ = -1;
+    std::vector<QRgb> edgeRow_;       // the outermost ring
+    std::vector<QRgb> backgroundRow_; // picture background between edge and panel
+    std::vector<QRgb> panelEdgeRow_;  // top and bottom edge of the knot panel
+    std::vector<QRgb> panelRow_;      // inside the panel: white between the panel's edges
+};
+
+} // namespace knot

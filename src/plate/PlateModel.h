@@ -1,0 +1,98 @@
+#pragma once
+
+#include "layers/LayerRecords.h"
+#include "plate/KnotDrawing.h"
+#include "plate/PlateRecords.h"
+#include "platform/RasterBuffer.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <vector>
+
+// The plate: its settings, its layers (records, rendered rasters, image sources),
+// the knot raster that combines them and the plate picture. It needs no window:
+// the widget shows its picture, the command line saves it, the tests read it.
+// Every operation that changes what the plate shows ends with the picture redrawn
+// and PictureChanged emitted.
+class TPlateModel : public QObject {
+    Q_OBJECT
+
+public:
+    enum TLayerKind : int { lkText = 0, lkImage = 1 };
+
+    explicit TPlateModel(QObject *parent = nullptr);
+
+    // Settings.
+    void SetPlateData(const TPlateGridData &Data);
+    TPlateGridData PlateData() const;
+    int Margin() const { return FMargin; }
+
+    // Layers. Adding renders the layer first: a record or picture that cannot be
+    // rendered throws and adds nothing.
+    void AddFontLayer(const TKnotFontLayerData &Data);
+    void AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source);
+    void GetFontLayerData(TKnotFontLayerData &Data) const;
+    void SetFontLayerData(const TKnotFontLayerData &Data);
+    void GetImageLayerData(TKnotImageLayerData &Data) const;
+    void SetImageLayerData(const TKnotImageLayerData &Data);
+    void GetImageLayerSource(QImage &Picture) const;
+    bool IsImageLayer() const;
+    int LayerIndex() const { return FLayerIndex; }
+    void SetLayerIndex(int Value);
+    void DeleteLayer();
+    int LayerCount() const { return static_cast<int>(FLayerKinds.size()); }
+    int FontLayerIndex() const { return FFontLayerIndex; }
+    int ImageLayerIndex() const { return FImageLayerIndex; }
+    const QImage &LayerBitmap(int Index) const;
+
+    // Knot editing and layer moving.
+    QPoint PixelToKnot(QPoint P) const;
+    void SetKnot(int Column, int Row, bool Clear);
+    void ToggleKnot(int Column, int Row);
+    void MoveLayer(int DX, int DY);
+    void CenterLayer();
+
+    // What the plate shows.
+    const QImage &PlateBitmap() const { return FPlateBitmap.Image(); }
+    const QImage &KnotBitmap() const { return FKnotBitmap; }
+    const knot::KnotCounts &Counts() const { return FCounts; }
+    void SaveToFile(const QString &FileName) const;
+
+    // Recomposes every layer and redraws the whole picture (emits nothing).
+    void DrawPlate();
+
+signals:
+    // The picture's pixels changed (and maybe its size): whoever shows it repaints.
+    void PictureChanged();
+
+private:
+    void UpdatePlateSize();
+    void Paint() { emit PictureChanged(); }
+    QImage RenderImageLayer(const TImageEffectData &Data, const QImage &Source) const;
+    std::int32_t &CurrentLeft();
+    std::int32_t &CurrentTop();
+    QImage *CurrentRaster(int Column, int Row, QPoint &Pixel);
+
+    std::int32_t FPlateWidth = 32;
+    std::int32_t FPlateHeight = 32;
+    std::int32_t FKnotSize = 9;
+    TColor FBackColor = knot::clRed;
+    TColor FFaceColor = knot::clYellow;
+    std::int32_t FMargin = 10;
+
+    std::vector<int> FLayerKinds;
+    std::vector<TKnotFontLayerData> FFontLayers;
+    std::vector<TKnotImageLayerData> FImageLayers;
+    std::vector<QImage> FLayerBitmaps;
+    std::vector<QImage> FImageSources;
+    int FLayerIndex = -1;
+    int FFontLayerIndex = -1;
+    int FImageLayerIndex = -1;
+
+    QImage FKnotBitmap;
+    knot::RasterBuffer FPlateBitmap;
+    knot::KnotPainter FKnotPainter;
+    knot::KnotCounts FCounts;
+};

@@ -1,0 +1,99 @@
+#include "plate/DarkenColor.h"
+#include "plate/KnotDrawing.h"
+#include "platform/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace knot;
+
+namespace {
+
+// The plate picture drawn the slow, obvious way: frame, panel, then one shape per knot.
+QImage ReferencePicture(const QImage &knots, int k, int m, TColor back, TColor face)
+{
+    const int pw = knots.width() * k + 2 * m;
+    const int ph = knots.height() * k + 2 * m;
+    QImage p = NewRaster(pw, ph);
+    p.fill(Qt::black);
+    DrawFilledBox(p, 0, 0, pw, ph, 6579300, 14474460);
+    DrawFilledBox(p, m - 4, m - 4, pw - m + 4, ph - m + 4, 11842740, clWhite);
+    for (int r = 0; r < knots.height(); ++r)
+        for (int c = 0; c < knots.width(); ++c) {
+            const TColor color = IsWhite(knots.pixel(c, r)) ? back : face;
+            const int x = m + c * k;
+            const int y = m + r * k;
+            if (k >= 5)
+                DrawFilledEllipse(p, x, y, x + k, y + k, DarkenColor(color, 0.6), color);
+            else if (k >= 3)
+                DrawFilledBox(p, x, y, x + k, y + k, DarkenColor(color, 0.8), color);
+            else if (k == 2)
+                DrawFilledBox(p, x, y, x + k, y + k, color, color);
+            else
+                p.setPixel(x, y, ToPixel(color));
+        }
+    return p;
+}
+
+QImage RandomKnots(int w, int h, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    QImage knots = NewRaster(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            knots.setPixel(x, y, gen() % 3 == 0 ? ToPixel(MakeColor(200, 200, 200)) : kWhitePixel);
+    return knots;
+}
+
+} // namespace
+
+TEST(DarkenColor, ScalesEachChannelRoundingHalvesToEven)
+{
+    EXPECT_EQ(DarkenColor(0x0000FF, 0.6), TColor(0x000099));
+    EXPECT_EQ(DarkenColor(0x0000FF, 0.8), TColor(0x0000CC));
+    EXPECT_EQ(DarkenColor(0x00FFFF, 0.6), TColor(0x009999));
+    EXPECT_EQ(DarkenColor(0x00FFFF, 0.8), TColor(0x00CCCC));
+    EXPECT_EQ(DarkenColor(clWhite, 0.6), MakeColor(153, 153, 153));
+    EXPECT_EQ(DarkenColor(clBlack, 0.3), clBlack);
+    EXPECT_EQ(DarkenColor(MakeColor(5, 15, 25), 0.5), MakeColor(2, 8, 12)); // 2.5, 7.5, 12.5
+}
+
+TEST(KnotPainter, MatchesShapeByShapeDrawingAtEveryKindOfKnotSize)
+{
+    const TColor back = MakeColor(255, 0, 0);
+    const TColor face = MakeColor(255, 255, 0);
+    KnotPainter painter; // one painter for all sizes: its cached cells must follow the size
+    for (int k : {1, 2, 3, 4, 5, 8, 11, 19, 23}) {
+        const int m = k > 8 ? 30 : 10;
+        const QImage knots = RandomKnots(13, 9, static_cast<unsigned>(k));
+        QImage picture = NewRaster(13 * k + 2 * m, 9 * k + 2 * m);
+        KnotCounts counts;
+        painter.Draw(picture, knots, k, m, back, face, counts);
+        const QImage expected = ReferencePicture(knots, k, m, back, face);
+        ASSERT_EQ(picture.size(), expected.size());
+        int differences = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                differences += (picture.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differences, 0) << "knot size " << k;
+    }
+}
+
+TEST(KnotPainter, CountsBackgroundKnotsPerRowAndForegroundKnotsPerColumn)
+{
+    QImage knots = NewRaster(3, 2);
+    knots.fill(kWhitePixel);
+    knots.setPixel(0, 0, ToPixel(MakeColor(254, 255, 255))); // anything not pure white is ink
+    knots.setPixel(0, 1, ToPixel(clBlack));
+    knots.setPixel(2, 1, ToPixel(clBlack));
+    QImage picture = NewRaster(3 * 4 + 20, 2 * 4 + 20);
+    KnotCounts counts;
+    KnotPainter().Draw(picture, knots, 4, 10, clRed, clYellow, counts);
+    EXPECT_EQ(counts.rows, (std::vector<int>{2, 1}));
+    EXPECT_EQ(counts.columns, (std::vector<int>{2, 0, 1}));
+    // Knot (1, 1) is foreground: its cell's inside is the face colour.
+    EXPECT_EQ(FromPixel(picture.pixel(11, 11)), clYellow);
+    EXPECT_EQ(FromPixel(picture.pixel(10, 10)), DarkenColor(clYellow, 0.8));
+    EXPECT_EQ(FromPixel(picture.pixel(15, 11)), clRed);
+}

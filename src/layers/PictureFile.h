@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QImage>
+#include <QString>
+
+namespace knot {
+
+// A picture file whose extension is none of ".JPG", ".JPEG", ".BMP" or ".ICO".
+class UnsupportedPictureFormat : public KnotError {
+public:
+    UnsupportedPictureFormat();
+};
+
+// Reads a picture file for an image layer. The extension alone (any letter case) picks
+// the decoder: JPEG for ".JPG" and ".JPEG", BMP for ".BMP", and for ".ICO" the largest
+// image of the icon, with its transparent parts white. The result is a kRasterFormat
+// picture of at least 1 x 1 pixels. Throws UnsupportedPictureFormat for other extensions,
+// KnotError naming the file when it cannot be read or decoded.
+QImage LoadPictureFile(const QString &path);
+
+// Saves the plate picture: JPEG when the extension is ".JPG" or ".JPEG" (any letter
+// case), a 24-bit BMP under the name given otherwise. Goes through a temporary file, so
+// on failure any existing file is untouched and no partial file is left; the failure
+// throws KnotError naming the file and the reason.
+void SavePlatePicture(const QImage &picture, const QString &fileName);
+
+} // namespace knot

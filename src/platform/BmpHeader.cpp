@@ -1,0 +1,55 @@
+#include "platform/BmpHeader.h"
+
+#include <QtEndian>
+
+namespace knot {
+namespace {
+
+template <typename T>
+T At(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<T>(bytes.constData() + offset);
+}
+
+constexpr quint32 kCoreHeaderSize = 12; // the old OS/2 header: 16-bit sizes
+constexpr quint32 kInfoHeaderSize = 40;
+
+bool UncompressedRows(quint32 compression)
+{
+    constexpr quint32 kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+    return compression == kRgb || compression == kBitFields || compression == kAlphaBitFields;
+}
+
+} // namespace
+
+std::optional<BmpLayout> ReadBmpLayout(const QByteArray &head)
+{
+    if (head.size() < 18 || !head.startsWith("BM"))
+        return std::nullopt;
+    const qint64 pixelOffset = At<quint32>(head, 10);
+    const quint32 infoSize = At<quint32>(head, 14);
+
+    qint64 width = 0, height = 0;
+    int bitsPerPixel = 0;
+    quint32 compression = 0;
+    if (infoSize == kCoreHeaderSize && head.size() >= 26) {
+        width = At<quint16>(head, 18);
+        height = At<quint16>(head, 20);
+        bitsPerPixel = At<quint16>(head, 24);
+    } else if (infoSize >= kInfoHeaderSize && head.size() >= kBmpHeadBytes) {
+        width = At<qint32>(head, 18);
+        height = qAbs(qint64(At<qint32>(head, 22))); // negative: rows run top-down
+        bitsPerPixel = At<quint16>(head, 28);
+        compression = At<quint32>(head, 30);
+    } else {
+        return std::nullopt;
+    }
+    if (width < 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
+        return std::nullopt;
+
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const qint64 end = UncompressedRows(compression) ? pixelOffset + rowBytes * height : -1;
+    return BmpLayout{width, height, end};
+}
+
+} // namespace knot

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace knot {
+
+// What a BMP file's headers claim, read before the file is handed to Qt's decoder,
+// which accepts a file cut short and leaves the missing rows undefined.
+struct BmpLayout {
+    qint64 width;
+    qint64 height;        // rows, whichever way they run
+    qint64 pixelDataEnd;  // where the rows must end; -1 for compressed rows
+};
+
+inline constexpr int kBmpHeadBytes = 54; // file header + the common 40-byte info header
+
+// The layout from the file's first bytes (at least kBmpHeadBytes of them, when the file
+// has that many); nothing when they are not BMP headers this check understands.
+std::optional<BmpLayout> ReadBmpLayout(const QByteArray &head);
+
+} // namespace knot

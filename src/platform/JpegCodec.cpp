@@ -1,0 +1,322 @@
+#include "platform/JpegCodec.h"
+
+#include "platform/Error.h"
+#include "platform/PictureReadErrors.h"
+#include "platform/Raster.h"
+
+#include <QFile>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+// libjpeg reports a fatal error through error_exit, which must not return. Ours jumps
+// back to the step that called into libjpeg. Every such step (the functions below that
+// call setjmp) holds only plain data, and no C++ object lives in the libjpeg frames in
+// between, so the jump skips no destructor. Objects with destructors (the file's bytes,
+// the picture) live in the callers of those steps, which the jump never leaves.
+
+namespace knot {
+namespace {
+
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE kRasterColorSpace = JCS_EXT_BGRX; // RGB32's bytes in memory
+#else
+constexpr J_COLOR_SPACE kRasterColorSpace = JCS_EXT_XRGB;
+#endif
+
+struct JpegErrorManager {
+    jpeg_error_mgr base; // first, so libjpeg's pointer to it is also a pointer to us
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+    bool truncated;
+};
+
+JpegErrorManager &ErrorsOf(j_common_ptr cinfo)
+{
+    return *reinterpret_cast<JpegErrorManager *>(cinfo->err);
+}
+
+[[noreturn]] void JumpBack(j_common_ptr cinfo)
+{
+    JpegErrorManager &errors = ErrorsOf(cinfo);
+    (*cinfo->err->format_message)(cinfo, errors.message);
+    std::longjmp(errors.jump, 1);
+}
+
+// A truncated file is only a warning to libjpeg, which fills the rest grey; we refuse it.
+// Other warnings (stray bytes between markers and the like) are common in real files
+// and do not spoil the picture.
+void OnMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0) {
+        if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+            ErrorsOf(cinfo).truncated = true;
+            JumpBack(cinfo);
+        }
+        ++cinfo->err->num_warnings;
+    }
+}
+
+void InstallErrorManager(JpegErrorManager &errors)
+{
+    jpeg_std_error(&errors.base);
+    errors.base.error_exit = JumpBack;
+    errors.base.emit_message = OnMessage;
+    errors.message[0] = '\0';
+    errors.truncated = false;
+}
+
+QString LibjpegReason(const JpegErrorManager &errors)
+{
+    return QString::fromLocal8Bit(errors.message);
+}
+
+// ---- decoding ----
+
+struct JpegReader {
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager errors;
+
+    JpegReader()
+    {
+        std::memset(&cinfo, 0, sizeof cinfo); // makes jpeg_destroy safe even if creation failed
+        InstallErrorManager(errors);
+        cinfo.err = &errors.base;
+    }
+    ~JpegReader() { jpeg_destroy_decompress(&cinfo); }
+    JpegReader(const JpegReader &) = delete;
+    JpegReader &operator=(const JpegReader &) = delete;
+
+    bool cmyk() const { return cinfo.out_color_space == JCS_CMYK; }
+};
+
+bool ReadHeader(JpegReader &reader, const unsigned char *data, unsigned long size)
+{
+    if (setjmp(reader.errors.jump))
+        return false;
+    jpeg_create_decompress(&reader.cinfo);
+    jpeg_mem_src(&reader.cinfo, data, size);
+    jpeg_read_header(&reader.cinfo, TRUE);
+    const J_COLOR_SPACE stored = reader.cinfo.jpeg_color_space;
+    reader.cinfo.out_color_space =
+        (stored == JCS_CMYK || stored == JCS_YCCK) ? JCS_CMYK : kRasterColorSpace;
+    return true;
+}
+
+bool StartDecompress(JpegReader &reader)
+{
+    if (setjmp(reader.errors.jump))
+        return false;
+    jpeg_start_decompress(&reader.cinfo);
+    return true;
+}
+
+// Adobe's programs store CMYK inverted (0 is full ink); others store ink amounts.
+void CmykRowToRaster(const JSAMPLE *cmyk, QRgb *out, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
+        int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (y * k + 127) / 255);
+    }
+}
+
+bool DecodeRows(JpegReader &reader, uchar *bits, qsizetype bytesPerLine)
+{
+    if (setjmp(reader.errors.jump))
+        return false;
+    jpeg_decompress_struct &cinfo = reader.cinfo;
+    const bool cmyk = reader.cmyk();
+    const bool inverted = cinfo.saw_Adobe_marker;
+    // Freed by libjpeg with the decompressor.
+    JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo),
+                                                            JPOOL_IMAGE, cinfo.output_width * 4, 1)
+                              : nullptr;
+    while (cinfo.output_scanline < cinfo.output_height) {
+        uchar *line = bits + qsizetype(cinfo.output_scanline) * bytesPerLine;
+        if (cmyk) {
+            jpeg_read_scanlines(&cinfo, cmykRow, 1);
+            CmykRowToRaster(cmykRow[0], reinterpret_cast<QRgb *>(line), cinfo.output_width, inverted);
+        } else {
+            JSAMPROW row = line;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+    }
+    jpeg_finish_decompress(&cinfo);
+    return true;
+}
+
+[[noreturn]] void ThrowDecodeFailure(const QString &path, const JpegReader &reader)
+{
+    if (reader.errors.truncated)
+        throw KnotError(CannotReadPictureMessage(path, QStringLiteral("文件不完整，可能已损坏")));
+    throw KnotError(CannotReadPictureMessage(
+        path, QStringLiteral("文件已损坏或不是 JPEG 图片（%1）").arg(LibjpegReason(reader.errors))));
+}
+
+// ---- encoding ----
+
+constexpr size_t kOutputChunk = 64 * 1024;
+
+struct JpegWriter {
+    jpeg_compress_struct cinfo;
+    JpegErrorManager errors;
+    jpeg_destination_mgr destination;
+    QIODevice *device;
+    JOCTET *buffer;
+    bool writeFailed;
+
+    explicit JpegWriter(QIODevice &out) : device(&out), buffer(nullptr), writeFailed(false)
+    {
+        std::memset(&cinfo, 0, sizeof cinfo);
+        std::memset(&destination, 0, sizeof destination);
+        InstallErrorManager(errors);
+        cinfo.err = &errors.base;
+        cinfo.client_data = this;
+    }
+    ~JpegWriter() { jpeg_destroy_compress(&cinfo); }
+    JpegWriter(const JpegWriter &) = delete;
+    JpegWriter &operator=(const JpegWriter &) = delete;
+};
+
+JpegWriter &WriterOf(j_compress_ptr cinfo)
+{
+    return *static_cast<JpegWriter *>(cinfo->client_data);
+}
+
+// Called from inside libjpeg: an exception must not cross its frames, and a failure
+// leaves through error_exit only after the try block has ended.
+void WriteOrFail(j_compress_ptr cinfo, size_t count)
+{
+    JpegWriter &writer = WriterOf(cinfo);
+    bool written = false;
+    try {
+        written = writer.device->write(reinterpret_cast<const char *>(writer.buffer), qint64(count))
+            == qint64(count);
+    } catch (...) {
+        written = false;
+    }
+    if (!written) {
+        writer.writeFailed = true;
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    }
+}
+
+void InitDestination(j_compress_ptr cinfo)
+{
+    JpegWriter &writer = WriterOf(cinfo);
+    writer.buffer = static_cast<JOCTET *>((*cinfo->mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, kOutputChunk));
+    cinfo->dest->next_output_byte = writer.buffer;
+    cinfo->dest->free_in_buffer = kOutputChunk;
+}
+
+boolean EmptyOutputBuffer(j_compress_ptr cinfo)
+{
+    WriteOrFail(cinfo, kOutputChunk);
+    cinfo->dest->next_output_byte = WriterOf(cinfo).buffer;
+    cinfo->dest->free_in_buffer = kOutputChunk;
+    return TRUE;
+}
+
+void TermDestination(j_compress_ptr cinfo)
+{
+    const size_t used = kOutputChunk - cinfo->dest->free_in_buffer;
+    if (used > 0)
+        WriteOrFail(cinfo, used);
+}
+
+bool Compress(JpegWriter &writer, const QImage &raster)
+{
+    if (setjmp(writer.errors.jump))
+        return false;
+    jpeg_compress_struct &cinfo = writer.cinfo;
+    jpeg_create_compress(&cinfo);
+    writer.destination.init_destination = InitDestination;
+    writer.destination.empty_output_buffer = EmptyOutputBuffer;
+    writer.destination.term_destination = TermDestination;
+    cinfo.dest = &writer.destination;
+
+    cinfo.image_width = JDIMENSION(raster.width());
+    cinfo.image_height = JDIMENSION(raster.height());
+    cinfo.input_components = 4;
+    cinfo.in_color_space = kRasterColorSpace;
+    jpeg_set_defaults(&cinfo); // colour (YCbCr, 3 components), sequential
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        // libjpeg only reads the rows it is given.
+        JSAMPROW row = const_cast<JSAMPLE *>(raster.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+QImage ReadJpeg(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw KnotError(CannotReadPictureMessage(path, QStringLiteral("文件不存在")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw KnotError(CannotReadPictureMessage(
+            path, QStringLiteral("无法打开文件（%1）").arg(file.errorString())));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw KnotError(CannotReadPictureMessage(
+            path, QStringLiteral("读取文件出错（%1）").arg(file.errorString())));
+    file.close();
+    if (data.isEmpty())
+        throw KnotError(CannotReadPictureMessage(path, QStringLiteral("文件是空的")));
+
+    JpegReader reader;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    if (!ReadHeader(reader, bytes, static_cast<unsigned long>(data.size())))
+        ThrowDecodeFailure(path, reader);
+
+    const qint64 width = reader.cinfo.image_width;
+    const qint64 height = reader.cinfo.image_height;
+    if (!PictureSizeAllowed(width, height))
+        throw KnotError(CannotReadPictureMessage(path, PictureTooLargeReason(width, height)));
+
+    if (!StartDecompress(reader))
+        ThrowDecodeFailure(path, reader);
+
+    QImage picture(int(reader.cinfo.output_width), int(reader.cinfo.output_height), kRasterFormat);
+    if (picture.isNull())
+        throw KnotError(CannotReadPictureMessage(
+            path, QStringLiteral("内存不足，无法容纳 %1 × %2 像素的图片").arg(width).arg(height)));
+    if (!DecodeRows(reader, picture.bits(), picture.bytesPerLine()))
+        ThrowDecodeFailure(path, reader);
+    return picture;
+}
+
+void WriteJpeg(const QImage &picture, QIODevice &out)
+{
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        throw KnotError(QStringLiteral("图片是空的"));
+    const QImage raster =
+        picture.format() == kRasterFormat ? picture : picture.convertToFormat(kRasterFormat);
+    if (raster.isNull())
+        throw KnotError(QStringLiteral("内存不足"));
+
+    JpegWriter writer(out);
+    if (!Compress(writer, raster)) {
+        if (writer.writeFailed)
+            throw KnotError(QStringLiteral("写入失败（%1）").arg(out.errorString()));
+        throw KnotError(QStringLiteral("JPEG 编码失败（%1）").arg(LibjpegReason(writer.errors)));
+    }
+}
+
+} // namespace knot

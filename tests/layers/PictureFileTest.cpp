@@ -1,0 +1,263 @@
+#include "layers/PictureFile.h"
+#include "platform/Raster.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace knot;
+
+namespace {
+
+QImage Plate(int width, int height)
+{
+    QImage picture = NewRaster(width, height);
+    picture.fill(kWhitePixel);
+    DrawFilledBox(picture, 2, 2, width - 2, height - 2, MakeColor(0, 0, 0), MakeColor(30, 90, 200));
+    return picture;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray Encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << qPrintable(writer.errorString());
+    return bytes;
+}
+
+// An icon of several images, from single-image icons: the directory entries are put
+// together and each image's offset moved past the longer directory.
+QByteArray IconOf(const QList<QImage> &images)
+{
+    const int count = int(images.size());
+    QByteArray directory(6 + 16 * count, '\0');
+    qToLittleEndian<quint16>(1, directory.data() + 2); // type: icon
+    qToLittleEndian<quint16>(quint16(count), directory.data() + 4);
+    QByteArray data;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray single = Encoded(images[i], "ico");
+        const quint32 size = qFromLittleEndian<quint32>(single.constData() + 6 + 8);
+        const quint32 offset = qFromLittleEndian<quint32>(single.constData() + 6 + 12);
+        char *entry = directory.data() + 6 + 16 * i;
+        memcpy(entry, single.constData() + 6, 16);
+        qToLittleEndian<quint32>(quint32(directory.size() + data.size()), entry + 12);
+        data += single.mid(offset, size);
+    }
+    return directory + data;
+}
+
+QString LoadFailure(const QString &path)
+{
+    try {
+        LoadPictureFile(path);
+    } catch (const UnsupportedPictureFormat &) {
+        return QStringLiteral("unsupported");
+    } catch (const KnotError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+QString SaveFailure(const QImage &picture, const QString &path)
+{
+    try {
+        SavePlatePicture(picture, path);
+    } catch (const KnotError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(SavePlatePicture, ExtensionChoosesTheFormat)
+{
+    struct Case {
+        const char *name;
+        bool jpeg;
+    };
+    const Case cases[] = {
+        {"plate.jpg", true},  {"plate.JPG", true},     {"plate.Jpg", true},
+        {"plate.jpeg", true}, {"plate.JPEG", true},    {"plate.bmp", false},
+        {"plate.png", false}, {"plate", false},        {"plate.jpg.bak", false},
+        {"dir.jpg/plate", false},
+    };
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("dir.jpg"));
+    const QImage picture = Plate(276, 276);
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        SavePlatePicture(picture, path);
+        const QByteArray bytes = ReadAll(path);
+        EXPECT_TRUE(bytes.startsWith(c.jpeg ? "\xFF\xD8" : "BM")) << c.name;
+    }
+}
+
+TEST(SavePlatePicture, SavedPictureLoadsBackAtItsSize)
+{
+    QTemporaryDir dir;
+    const QImage picture = Plate(276, 130);
+    const QString bmp = dir.filePath(QStringLiteral("plate.bmp"));
+    const QString jpg = dir.filePath(QStringLiteral("plate.jpg"));
+    SavePlatePicture(picture, bmp);
+    SavePlatePicture(picture, jpg);
+
+    EXPECT_EQ(LoadPictureFile(bmp), picture);
+    EXPECT_EQ(LoadPictureFile(jpg).size(), picture.size());
+
+    const QByteArray first = ReadAll(jpg);
+    SavePlatePicture(picture, jpg);
+    EXPECT_EQ(ReadAll(jpg), first) << "saving twice gives different files";
+}
+
+TEST(SavePlatePicture, FailureLeavesTheOldFileAndNoDebris)
+{
+    QTemporaryDir dir;
+    const QString existing = Write(dir.filePath(QStringLiteral("plate.jpg")), "old contents");
+
+    // JPEG cannot hold a picture this wide: the encoder fails after the file was opened.
+    const QString tooWide = SaveFailure(NewRaster(70000, 1), existing);
+    EXPECT_TRUE(tooWide.contains(QStringLiteral("plate.jpg"))) << qPrintable(tooWide);
+    EXPECT_FALSE(SaveFailure(QImage(), existing).isEmpty());
+    EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plate.jpg")});
+
+    const QString missingFolder = SaveFailure(Plate(20, 20), dir.filePath(QStringLiteral("nowhere/plate.bmp")));
+    EXPECT_TRUE(missingFolder.contains(QStringLiteral("不存在"))) << qPrintable(missingFolder);
+    EXPECT_TRUE(missingFolder.contains(QStringLiteral("plate.bmp")));
+    EXPECT_FALSE(SaveFailure(Plate(20, 20), existing + QStringLiteral("/plate.bmp")).isEmpty());
+}
+
+TEST(SavePlatePicture, ReadOnlyFolderKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    QDir(dir.path()).mkdir(QStringLiteral("locked"));
+    const QString existing = Write(folder + QStringLiteral("/plate.bmp"), "old contents");
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
+
+    EXPECT_FALSE(SaveFailure(Plate(20, 20), existing).isEmpty());
+    EXPECT_EQ(ReadAll(existing), QByteArray("old contents"));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(LoadPictureFile, ExtensionInAnyCaseChoosesTheDecoder)
+{
+    QTemporaryDir dir;
+    const QImage picture = Plate(24, 16);
+    QImage transparent(24, 16, QImage::Format_ARGB32);
+    transparent.fill(qRgba(200, 0, 0, 255));
+    const QString source = dir.filePath(QStringLiteral("source.jpg"));
+    SavePlatePicture(picture, source);
+    const QByteArray jpeg = ReadAll(source);
+    const QByteArray bmp = Encoded(picture, "bmp");
+    const QByteArray ico = Encoded(transparent, "ico");
+
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"photo.jpg", jpeg}, {"PHOTO.Jpeg", jpeg}, {"x.JPEG", jpeg}, {"x.bmp", bmp},
+        {"X.Bmp", bmp},      {"x.ico", ico},       {"X.ICO", ico},   {"a.b.c.jpg", jpeg},
+    };
+    for (const auto &[name, bytes] : cases) {
+        const QImage read = LoadPictureFile(Write(dir.filePath(QString::fromLatin1(name)), bytes));
+        EXPECT_EQ(read.size(), QSize(24, 16)) << name;
+        EXPECT_EQ(read.format(), kRasterFormat) << name;
+    }
+}
+
+TEST(LoadPictureFile, OtherExtensionsAreRefusedWithTheMessage)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("dir.bmp"));
+    const QByteArray png = Encoded(Plate(8, 8), "png");
+    for (const char *name : {"a.gif", "a.png", "a.PNG", "noextension", "a.jpg.txt", "a.jp", "dir.bmp/photo"}) {
+        const QString path = Write(dir.filePath(QString::fromLatin1(name)), png);
+        try {
+            LoadPictureFile(path);
+            ADD_FAILURE() << name << " was read";
+        } catch (const UnsupportedPictureFormat &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("对不起，暂时不支持此格式的图片文件。"));
+        }
+    }
+}
+
+TEST(LoadPictureFile, ContentNotMatchingItsExtensionFailsCleanly)
+{
+    QTemporaryDir dir;
+    const QImage picture = Plate(40, 30);
+    const QByteArray png = Encoded(picture, "png");
+    QByteArray hugeBmp = Encoded(picture, "bmp");
+    qToLittleEndian<qint32>(60000, hugeBmp.data() + 18);
+    qToLittleEndian<qint32>(60000, hugeBmp.data() + 22);
+    QByteArray zeroBmp = Encoded(picture, "bmp");
+    qToLittleEndian<qint32>(0, zeroBmp.data() + 18);
+
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"photo.Jpeg", png},
+        {"photo.bmp", png},
+        {"photo.ico", png},
+        {"picture.bmp", Encoded(picture, "jpeg")},
+        {"empty.bmp", QByteArray()},
+        {"empty.ico", QByteArray()},
+        {"truncated.bmp", Encoded(picture, "bmp").chopped(30)},
+        {"truncated.ico", Encoded(picture, "ico").chopped(30)},
+        {"huge.bmp", hugeBmp},
+        {"zero.bmp", zeroBmp},
+    };
+    for (const auto &[name, bytes] : cases) {
+        const QString failure = LoadFailure(Write(dir.filePath(QString::fromLatin1(name)), bytes));
+        EXPECT_TRUE(failure.contains(QString::fromLatin1(name))) << name << ": " << qPrintable(failure);
+    }
+    EXPECT_TRUE(LoadFailure(dir.filePath(QStringLiteral("huge.bmp"))).contains(QStringLiteral("太大")));
+    EXPECT_TRUE(LoadFailure(dir.filePath(QStringLiteral("truncated.bmp"))).contains(QStringLiteral("不完整")));
+    EXPECT_TRUE(LoadFailure(dir.filePath(QStringLiteral("empty.ico"))).contains(QStringLiteral("空的")));
+    EXPECT_TRUE(LoadFailure(dir.filePath(QStringLiteral("gone.bmp"))).contains(QStringLiteral("不存在")));
+}
+
+TEST(LoadPictureFile, IconTakesItsLargestImageWithTransparencyWhite)
+{
+    QImage small(16, 16, QImage::Format_ARGB32);
+    small.fill(qRgba(0, 0, 255, 255));
+    QImage large(32, 32, QImage::Format_ARGB32);
+    large.fill(qRgba(200, 0, 0, 255));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            large.setPixel(x, y, qRgba(0, 0, 0, 0)); // transparent black corner
+
+    QTemporaryDir dir;
+    const QString path = Write(dir.filePath(QStringLiteral("knot.ico")), IconOf({small, large, QImage(small)}));
+    const QImage read = LoadPictureFile(path);
+
+    ASSERT_EQ(read.size(), QSize(32, 32));
+    EXPECT_EQ(read.format(), kRasterFormat);
+    EXPECT_EQ(read.pixel(0, 0), kWhitePixel);
+    EXPECT_EQ(read.pixel(7, 7), kWhitePixel);
+    EXPECT_EQ(read.pixel(8, 8), qRgb(200, 0, 0));
+    EXPECT_EQ(read.pixel(31, 31), qRgb(200, 0, 0));
+}

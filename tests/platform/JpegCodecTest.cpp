@@ -1,0 +1,269 @@
+#include "platform/Error.h"
+#include "platform/JpegCodec.h"
+#include "platform/Raster.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+using namespace knot;
+
+namespace {
+
+// A small plate: white margin, a frame, knots in two colours.
+QImage PlateLikePicture(int knots, int knotSize)
+{
+    const int side = knots * knotSize + 20;
+    QImage picture = NewRaster(side, side);
+    picture.fill(kWhitePixel);
+    DrawFilledBox(picture, 9, 9, side - 9, side - 9, MakeColor(0, 0, 0), MakeColor(250, 250, 250));
+    for (int row = 0; row < knots; ++row)
+        for (int column = 0; column < knots; ++column) {
+            const TColor face = (row + column) % 3 == 0 ? MakeColor(200, 30, 30) : MakeColor(240, 240, 240);
+            const int x = 10 + column * knotSize, y = 10 + row * knotSize;
+            DrawFilledEllipse(picture, x, y, x + knotSize, y + knotSize, MakeColor(120, 120, 120), face);
+        }
+    return picture;
+}
+
+QByteArray EncodeJpeg(const QImage &picture)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteJpeg(picture, buffer);
+    return buffer.data();
+}
+
+QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// The header segments of a JPEG, marker byte -> offset of the segment's length field.
+std::map<int, qsizetype> Segments(const QByteArray &jpeg)
+{
+    std::map<int, qsizetype> segments;
+    qsizetype at = 2; // after SOI
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        const int marker = uchar(jpeg[at + 1]);
+        segments.emplace(marker, at + 2);
+        if (marker == 0xDA)
+            break; // entropy-coded data follows
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    }
+    return segments;
+}
+
+int ComponentsOfFrame(const QByteArray &jpeg)
+{
+    const auto segments = Segments(jpeg);
+    const auto frame = segments.find(0xC0);
+    return frame == segments.end() ? -1 : uchar(jpeg[frame->second + 7]);
+}
+
+// Sets the size a baseline JPEG's frame header claims.
+QByteArray WithClaimedSize(QByteArray jpeg, int width, int height)
+{
+    const qsizetype frame = Segments(jpeg).at(0xC0);
+    jpeg[frame + 3] = char(height >> 8);
+    jpeg[frame + 4] = char(height & 0xFF);
+    jpeg[frame + 5] = char(width >> 8);
+    jpeg[frame + 6] = char(width & 0xFF);
+    return jpeg;
+}
+
+int MaxChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+// A 16 x 16 CMYK JPEG of one colour, written straight through libjpeg as Photoshop
+// (inverted values, Adobe marker) or other programs (ink amounts, no marker) do.
+QByteArray CmykJpeg(const uchar ink[4], bool adobe)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = cinfo.image_height = 16;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    cinfo.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_start_compress(&cinfo, TRUE);
+    JSAMPLE row[16 * 4];
+    for (int x = 0; x < 16; ++x)
+        for (int c = 0; c < 4; ++c)
+            row[x * 4 + c] = JSAMPLE(adobe ? 255 - ink[c] : ink[c]);
+    JSAMPROW rows[1] = {row};
+    while (cinfo.next_scanline < cinfo.image_height)
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+} // namespace
+
+TEST(JpegCodec, RoundTripKeepsSizeAndColoursClose)
+{
+    QTemporaryDir dir;
+    const QImage picture = PlateLikePicture(8, 16);
+    const QString path = WriteFile(dir, QStringLiteral("plate.jpg"), EncodeJpeg(picture));
+    const QImage read = ReadJpeg(path);
+
+    ASSERT_EQ(read.size(), picture.size());
+    EXPECT_EQ(read.format(), kRasterFormat);
+    // One-pixel outlines and halved colour resolution cost some fidelity at the edges.
+    qint64 total = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            total += MaxChannelDifference(read.pixel(x, y), picture.pixel(x, y));
+    EXPECT_LT(double(total) / (picture.width() * picture.height()), 12.0);
+    EXPECT_LE(MaxChannelDifference(read.pixel(18, 18), qRgb(200, 30, 30)), 16); // a red knot
+    EXPECT_EQ(qAlpha(read.pixel(50, 50)), 255);
+
+    // Qt's own JPEG reader (the same libjpeg) must see the very same pixels.
+    const QImage byQt = QImage(path, "jpeg").convertToFormat(kRasterFormat);
+    ASSERT_EQ(byQt.size(), read.size());
+    int worst = 0;
+    for (int y = 0; y < read.height(); ++y)
+        for (int x = 0; x < read.width(); ++x)
+            worst = std::max(worst, MaxChannelDifference(read.pixel(x, y), byQt.pixel(x, y)));
+    EXPECT_LE(worst, 1);
+}
+
+TEST(JpegCodec, WritesBaselineColourAtQuality90)
+{
+    const QImage picture = PlateLikePicture(5, 7);
+    const QByteArray jpeg = EncodeJpeg(picture);
+    const auto segments = Segments(jpeg);
+
+    ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
+    ASSERT_TRUE(segments.count(0xC0)) << "no baseline frame header";
+    EXPECT_FALSE(segments.count(0xC2)) << "progressive";
+    EXPECT_EQ(ComponentsOfFrame(jpeg), 3);
+    const qsizetype frame = segments.at(0xC0);
+    EXPECT_EQ(uchar(jpeg[frame + 3]) << 8 | uchar(jpeg[frame + 4]), picture.height());
+    EXPECT_EQ(uchar(jpeg[frame + 5]) << 8 | uchar(jpeg[frame + 6]), picture.width());
+
+    // Quality 90 scales the standard luminance table by 0.2: its first entry 16 becomes 3
+    // and its last (99) becomes 20.
+    const qsizetype tables = segments.at(0xDB);
+    ASSERT_EQ(uchar(jpeg[tables + 2]), 0); // 8-bit table 0 first
+    EXPECT_EQ(uchar(jpeg[tables + 3]), 3);
+    EXPECT_EQ(uchar(jpeg[tables + 3 + 63]), 20);
+}
+
+TEST(JpegCodec, GreyJpegDecodesToGreyColour)
+{
+    QTemporaryDir dir;
+    QImage grey(16, 8, QImage::Format_Grayscale8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            grey.setPixel(x, y, x < 8 ? qRgb(40, 40, 40) : qRgb(200, 200, 200));
+    const QString path = dir.filePath(QStringLiteral("grey.jpg"));
+    QImageWriter writer(path, "jpeg");
+    ASSERT_TRUE(writer.write(grey)) << qPrintable(writer.errorString());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_EQ(ComponentsOfFrame(file.readAll()), 1) << "the fixture is not a grey-scale JPEG";
+
+    const QImage read = ReadJpeg(path);
+    ASSERT_EQ(read.size(), QSize(16, 8));
+    EXPECT_EQ(read.format(), kRasterFormat);
+    for (const QPoint at : {QPoint(2, 3), QPoint(13, 4)}) {
+        const QRgb pixel = read.pixel(at);
+        EXPECT_EQ(qRed(pixel), qGreen(pixel));
+        EXPECT_EQ(qGreen(pixel), qBlue(pixel));
+        EXPECT_NEAR(qRed(pixel), at.x() < 8 ? 40 : 200, 3);
+    }
+}
+
+TEST(JpegCodec, CmykJpegsDecodeToTheirColours)
+{
+    struct Case {
+        uchar ink[4];
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {{255, 0, 0, 0}, qRgb(0, 255, 255)},   // cyan
+        {{0, 255, 255, 0}, qRgb(255, 0, 0)},   // red
+        {{0, 0, 0, 128}, qRgb(127, 127, 127)}, // half black
+        {{0, 0, 0, 0}, qRgb(255, 255, 255)},   // paper
+    };
+    QTemporaryDir dir;
+    for (const bool adobe : {true, false})
+        for (const Case &c : cases) {
+            const QImage read = ReadJpeg(WriteFile(dir, QStringLiteral("cmyk.jpg"), CmykJpeg(c.ink, adobe)));
+            ASSERT_EQ(read.size(), QSize(16, 16));
+            EXPECT_LE(MaxChannelDifference(read.pixel(8, 8), c.expected), 3)
+                << "adobe " << adobe << " ink " << int(c.ink[0]) << "," << int(c.ink[1]) << ","
+                << int(c.ink[2]) << "," << int(c.ink[3]) << " got " << std::hex << read.pixel(8, 8);
+        }
+}
+
+TEST(JpegCodec, BrokenFilesAreRefusedWithTheirName)
+{
+    const QByteArray valid = EncodeJpeg(PlateLikePicture(10, 8));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *reason; // a fragment of the message
+    };
+    const Case cases[] = {
+        {"empty.jpg", QByteArray(), "空的"},
+        {"truncated.jpg", valid.left(valid.size() / 2), "不完整"},
+        {"headeronly.jpg", valid.left(Segments(valid).at(0xDA)), "不完整"},
+        {"text.jpg", QByteArrayLiteral("just some text, no picture"), "不是 JPEG"},
+        {"huge.jpg", WithClaimedSize(valid, 60000, 60000), "太大"},
+        {"wide.jpg", WithClaimedSize(valid, 30001, 8), "太大"},
+        {"manypixels.jpg", WithClaimedSize(valid, 20000, 20000), "太大"},
+        {"zero.jpg", WithClaimedSize(valid, 0, 50), "不是 JPEG"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString path = WriteFile(dir, QString::fromLatin1(c.name), c.bytes);
+        try {
+            ReadJpeg(path);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const KnotError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.name))) << c.name;
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason)))
+                << c.name << ": " << error.what();
+        }
+    }
+    EXPECT_THROW(ReadJpeg(dir.filePath(QStringLiteral("missing.jpg"))), KnotError);
+}
+
+TEST(JpegCodec, WriteFailuresAreReported)
+{
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_THROW(WriteJpeg(PlateLikePicture(4, 8), readOnly), KnotError);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(WriteJpeg(QImage(), buffer), KnotError);
+    EXPECT_THROW(WriteJpeg(NewRaster(70000, 1), buffer), KnotError); // beyond JPEG's limit
+}

@@ -1,0 +1,107 @@
+#include "platform/FontDescription.h"
+
+#include "platform/Rounding.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+
+namespace knot {
+
+namespace {
+
+constexpr int kDefaultPixelHeight = 16; // 12 points
+
+// Measuring against an image, the device the glyphs are drawn on, keeps the
+// advances and the drawn glyphs from the same font engine.
+QPaintDevice *MeasuringDevice()
+{
+    static QImage device(1, 1, QImage::Format_Grayscale8);
+    return &device;
+}
+
+QStringList FamiliesFor(const QString &face)
+{
+    const QString fallback = DefaultFontFamily();
+    if (face.isEmpty() || face == fallback || !IsFontFamilyInstalled(face))
+        return {fallback};
+    return {face, fallback};
+}
+
+QFont BaseFont(const FontDescription &d)
+{
+    QFont font;
+    font.setFamilies(FamiliesFor(d.face));
+    font.setStyleStrategy(QFont::NoAntialias);
+    // A fixed preference keeps glyphs the same whatever the desktop prefers; the
+    // bytecode hinting of some CJK faces drops strokes at one pixel per knot.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    font.setWeight(static_cast<QFont::Weight>(d.weight <= 0 ? 400 : std::clamp(d.weight, 1, 1000)));
+    font.setItalic(d.italic);
+    font.setUnderline(d.underline);
+    font.setStrikeOut(d.strikeOut);
+    font.setPixelSize(kDefaultPixelHeight);
+    return font;
+}
+
+} // namespace
+
+int PointsToPixels(int points)
+{
+    return static_cast<int>(RoundEven(static_cast<long double>(points) * 96 / 72));
+}
+
+bool IsFontFamilyInstalled(const QString &family)
+{
+    return !family.isEmpty() && QFontDatabase::hasFamily(family);
+}
+
+QString DefaultFontFamily()
+{
+    static const QString family = [] {
+        for (const char *name : {"WenQuanYi Zen Hei", "AR PL UMing CN", "Noto Sans CJK SC"})
+            if (IsFontFamilyInstalled(QString::fromLatin1(name)))
+                return QString::fromLatin1(name);
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QString DefaultCanvasFontFamily()
+{
+    static const QString family = [] {
+        const QString sans = QStringLiteral("DejaVu Sans");
+        return IsFontFamilyInstalled(sans) ? sans : DefaultFontFamily();
+    }();
+    return family;
+}
+
+QFont ToQFont(const FontDescription &d)
+{
+    QFont font = BaseFont(d);
+    if (d.height < 0) {
+        font.setPixelSize(-d.height);
+    } else if (d.height > 0) {
+        // A cell height: scale the em so that ascent + descent come to it.
+        const int cell = QFontMetrics(font, MeasuringDevice()).height();
+        font.setPixelSize(std::max(1, static_cast<int>(RoundEven(static_cast<long double>(d.height)
+                                                                 * kDefaultPixelHeight / std::max(cell, 1)))));
+    }
+    if (d.width > 0) {
+        const int average = QFontMetrics(font, MeasuringDevice()).averageCharWidth();
+        if (average > 0)
+            font.setStretch(std::clamp(static_cast<int>(RoundEven(100.0L * d.width / average)), 1, 4000));
+    }
+    return font;
+}
+
+QSize MeasureTextCell(const FontDescription &description, const QString &text)
+{
+    const QFontMetrics metrics(ToQFont(description), MeasuringDevice());
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+} // namespace knot

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+// A logical font as the text engine reads and changes it: the fields it needs
+// from a font handle, independent of any canvas.
+namespace knot {
+
+struct FontDescription {
+    QString face;        // family; an uninstalled or empty face means the default family
+    int height = 0;      // pixels: < 0 em height, > 0 cell height, 0 the default size
+    int width = 0;       // average character width in pixels, 0 = the face's own
+    int weight = 400;    // 1..1000, 400 normal, 700 bold; 0 counts as normal
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int escapement = 0;  // tenths of a degree, counter-clockwise on screen
+
+    bool operator==(const FontDescription &) const = default;
+};
+
+// Points to pixels at the fixed 96 pixels per inch of a plate (12 pt = 16 px),
+// rounded to nearest; the result is the em height, so the description's height
+// is its negative.
+int PointsToPixels(int points);
+
+// The family of text layers when theirs is not installed: an installed CJK face.
+QString DefaultFontFamily();
+// The face a fresh canvas starts with (the margin labels use it): a clear sans.
+QString DefaultCanvasFontFamily();
+// True when the family is installed.
+bool IsFontFamilyInstalled(const QString &family);
+
+// The Qt font for a description: crisp (no anti-aliasing, fixed hinting, no
+// kerning), its escapement left to the caller. Characters the face lacks fall
+// back to the default family.
+QFont ToQFont(const FontDescription &description);
+
+// Advance width and cell height (ascent + descent) of the unturned string.
+QSize MeasureTextCell(const FontDescription &description, const QString &text);
+
+} // namespace knot

@@ -1,0 +1,142 @@
+#include "layers/FontLayer.h"
+#include "platform/Canvas.h"
+#include "platform/Raster.h"
+#include "textengine/SatinFont.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace knot;
+
+namespace {
+
+TKnotFontLayerData Layer(const char *text, const char *face = "WenQuanYi Zen Hei", int size = 12, int angle = 0,
+                         bool bold = false)
+{
+    TKnotFontLayerData d;
+    d.Text = QString::fromUtf8(text);
+    d.FontName = QString::fromUtf8(face);
+    d.FontSize = size;
+    d.Angle = angle;
+    d.Bold = bold;
+    return d;
+}
+
+QImage Rendered(const TKnotFontLayerData &d)
+{
+    QImage raster = NewRaster(3, 3); // whatever the layer held before
+    raster.fill(0xFF000000u);
+    RenderFontLayer(d, raster);
+    return raster;
+}
+
+// Box of the non-white pixels (the knots the layer makes) and their number.
+struct Knots {
+    QRect box;
+    int count = 0;
+};
+
+Knots KnotsOf(const QImage &raster)
+{
+    Knots k;
+    for (int y = 0; y < raster.height(); ++y)
+        for (int x = 0; x < raster.width(); ++x)
+            if (!IsWhite(raster.pixel(x, y))) {
+                k.box |= QRect(x, y, 1, 1);
+                ++k.count;
+            }
+    return k;
+}
+
+// What a fresh engine measures for the layer's font and angle.
+QSize Extent(const TKnotFontLayerData &d)
+{
+    QImage none;
+    RasterCanvas canvas(none);
+    canvas.Font().SetName(d.FontName);
+    canvas.Font().SetSize(d.FontSize);
+    canvas.Font().SetStyle(d.Bold ? fsBold : 0u);
+    TSatinFont font(&canvas);
+    font.SetQuality(fqNone);
+    font.Effect().SetAngle(static_cast<TSatinAngle>(d.Angle));
+    return font.TextExtent(d.Text);
+}
+
+} // namespace
+
+TEST(FontLayer, TextSitsInsideAWhiteBorderOfEightPixels)
+{
+    const TKnotFontLayerData d = Layer("中国结");
+    const QImage raster = Rendered(d);
+    ASSERT_EQ(raster.format(), kRasterFormat);
+    EXPECT_EQ(raster.size(), Extent(d) + QSize(16, 16));
+    const Knots knots = KnotsOf(raster);
+    EXPECT_GT(knots.count, 40);
+    EXPECT_TRUE(QRect(QPoint(8, 8), Extent(d)).contains(knots.box));
+    // One pixel per knot, black on white: no grey fringe.
+    for (int y = 0; y < raster.height(); ++y)
+        for (int x = 0; x < raster.width(); ++x) {
+            const QRgb p = raster.pixel(x, y) & 0xFFFFFFu;
+            ASSERT_TRUE(p == 0 || p == 0xFFFFFFu) << x << "," << y;
+        }
+}
+
+TEST(FontLayer, AQuarterTurnSwapsTheExtentAndReadsBottomToTop)
+{
+    const QImage flat = Rendered(Layer("结艺字版"));
+    const QImage turned = Rendered(Layer("结艺字版", "WenQuanYi Zen Hei", 12, 90));
+    EXPECT_LE(std::abs((turned.width() - 16) - (flat.height() - 16)), 1);
+    EXPECT_LE(std::abs((turned.height() - 16) - (flat.width() - 16)), 1);
+    // The same glyph pixels, a quarter turn apart.
+    const Knots f = KnotsOf(flat), t = KnotsOf(turned);
+    EXPECT_NEAR(t.count, f.count, f.count / 10);
+    EXPECT_NEAR(t.box.width(), f.box.height(), 1);
+    EXPECT_NEAR(t.box.height(), f.box.width(), 1);
+}
+
+TEST(FontLayer, TheSameRecordRendersTheSameRaster)
+{
+    for (int angle : {0, 45, 180, 315}) {
+        const TKnotFontLayerData d = Layer("字版 K", "AR PL UMing CN", 16, angle);
+        EXPECT_EQ(Rendered(d), Rendered(d)) << angle;
+    }
+}
+
+TEST(FontLayer, BoldDiffersFromPlainOnlyInWeight)
+{
+    const QImage plain = Rendered(Layer("結Knot", "DejaVu Sans", 14));
+    const QImage bold = Rendered(Layer("結Knot", "DejaVu Sans", 14, 0, true));
+    EXPECT_NE(bold, plain);
+    EXPECT_GT(KnotsOf(bold).count, KnotsOf(plain).count);
+    EXPECT_NEAR(bold.height(), plain.height(), 1);
+}
+
+TEST(FontLayer, ChineseTextInALatinOnlyFaceStillInks)
+{
+    const Knots k = KnotsOf(Rendered(Layer("中文", "DejaVu Sans")));
+    EXPECT_GT(k.count, 30);
+}
+
+TEST(FontLayer, AFaceThatIsNotInstalledFallsBackToTheDefaultFamily)
+{
+    const QImage fallback = Rendered(Layer("中A", "No Such Face 123"));
+    const QImage standard = Rendered(Layer("中A", DefaultFontFamily().toUtf8().constData()));
+    EXPECT_EQ(fallback, standard);
+    EXPECT_EQ(Rendered(Layer("中A", "")), standard);
+}
+
+TEST(FontLayer, TheAngleIsTheLowSixteenBitsOfTheRecord)
+{
+    EXPECT_EQ(Rendered(Layer("版", "WenQuanYi Zen Hei", 12, 65536 + 45)), Rendered(Layer("版", "WenQuanYi Zen Hei", 12, 45)));
+    EXPECT_EQ(Rendered(Layer("版", "WenQuanYi Zen Hei", 12, 65536 - 90)), Rendered(Layer("版", "WenQuanYi Zen Hei", 12, -90)));
+}
+
+TEST(FontLayer, AnEmptyTextLeavesJustTheWhiteBorder)
+{
+    const TKnotFontLayerData d = Layer("");
+    const QImage raster = Rendered(d);
+    EXPECT_EQ(raster.width(), 16);
+    EXPECT_EQ(raster.height(), Extent(d).height() + 16);
+    EXPECT_EQ(KnotsOf(raster).count, 0);
+}

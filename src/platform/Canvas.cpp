@@ -48,7 +48,10 @@ void RasterCanvas::FillRect(const QRect &rect)
 void RasterCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     if (brush_.Style == bsSolid) {
-        DrawFilledBox(*raster_, x1, y1, x2, y2, pen_.Color, brush_.Color);
+        if (pen_.Color == brush_.Color) // one colour: a single pass over the pixels
+            FillBox(*raster_, x1, y1, x2, y2, brush_.Color);
+        else
+            DrawFilledBox(*raster_, x1, y1, x2, y2, pen_.Color, brush_.Color);
         return;
     }
     if (x2 <= x1 || y2 <= y1)

@@ -1,0 +1,213 @@
+#include "layers/ImageEffect.h"
+
+#include "layers/PictureOps.h"
+#include "platform/Error.h"
+#include "platform/Raster.h"
+#include "platform/Rounding.h"
+
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace knot {
+
+namespace {
+
+constexpr QRgb kBlackPixel = 0xFF000000u;
+
+struct Point64 {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+Point64 Turn(std::int64_t X, std::int64_t Y, int Angle)
+{
+    const long double t = static_cast<long double>(Angle) * std::numbers::pi_v<long double> / 180;
+    const long double c = std::cos(t);
+    const long double s = std::sin(t);
+    const auto x = static_cast<long double>(X);
+    const auto y = static_cast<long double>(Y);
+    return {RoundEven(c * x - s * y), RoundEven(s * x + c * y)};
+}
+
+struct Size64 {
+    std::int64_t width;
+    std::int64_t height;
+};
+
+Size64 RotatedSize(int W, int H, int Angle)
+{
+    const std::int64_t hw = W / 2;
+    const std::int64_t hh = H / 2;
+    const std::array<Point64, 4> corners = {Turn(-hw, hh, Angle), Turn(hw, hh, Angle),
+                                            Turn(-hw, -hh, Angle), Turn(hw, -hh, Angle)};
+    const auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    const auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    Size64 size{maxX - minX, maxY - minY};
+    if (Angle != 0 && Angle != 360) {
+        ++size.width;
+        ++size.height;
+    }
+    return size;
+}
+
+int ToInt(std::int64_t v)
+{
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A mapped adjustment as the picture operations take it.
+int Adjustment(std::int32_t v, int lo, int hi)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(MapAdjustment(v, lo, hi), -kAdjustmentLimit, kAdjustmentLimit));
+}
+
+// What the threshold makes of each grey level: on a grey pixel L is its level (the formula is
+// kept all the same).
+std::array<QRgb, 256> ColorSplitGreyTable(int ColorSplit, const std::array<long double, 256> &red,
+                                          const std::array<long double, 256> &green,
+                                          const std::array<long double, 256> &blue)
+{
+    std::array<QRgb, 256> table{};
+    for (std::size_t i = 0; i < 256; ++i)
+        table[i] = (RoundEven(red[i] + green[i] + blue[i]) & 0xFF) >= ColorSplit ? kWhitePixel : kBlackPixel;
+    return table;
+}
+
+struct LumaProducts {
+    std::array<long double, 256> red{}, green{}, blue{};
+    LumaProducts()
+    {
+        // Each product rounded to long double, as the sum takes them.
+        for (int i = 0; i < 256; ++i) {
+            red[static_cast<std::size_t>(i)] = 0.3L * i;
+            green[static_cast<std::size_t>(i)] = 0.59L * i;
+            blue[static_cast<std::size_t>(i)] = 0.11L * i;
+        }
+    }
+};
+
+bool TooLarge(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width > kMaxEffectPixels / height;
+}
+
+} // namespace
+
+QSize GetRotatedSize(int W, int H, int Angle)
+{
+    const Size64 size = RotatedSize(W, H, Angle);
+    return {ToInt(size.width), ToInt(size.height)};
+}
+
+QPoint RotatePoint(int X, int Y, int Angle)
+{
+    const Point64 p = Turn(X, Y, Angle);
+    return {ToInt(p.x), ToInt(p.y)};
+}
+
+std::int64_t ScaledSide(std::int64_t Side, int Rate)
+{
+    // The product is exact in long double (64-bit mantissa) and cannot overflow there.
+    return RoundEven(static_cast<long double>(Side) * Rate / 100);
+}
+
+void ApplyColorSplit(int ColorSplit, QImage &Picture)
+{
+    if (ColorSplit == 0 || IsEmptyPicture(Picture))
+        return;
+    if (Picture.format() != kRasterFormat)
+        Picture = Picture.convertToFormat(kRasterFormat);
+    const LumaProducts luma;
+    const std::array<QRgb, 256> greyResult = ColorSplitGreyTable(ColorSplit, luma.red, luma.green, luma.blue);
+    const int width = Picture.width();
+    for (int y = 0; y < Picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(Picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = row[x];
+            const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r == g && g == b) {
+                row[x] = greyResult[r];
+            } else {
+                const std::int64_t L = RoundEven(luma.red[r] + luma.green[g] + luma.blue[b]) & 0xFF;
+                row[x] = L >= ColorSplit ? kWhitePixel : kBlackPixel;
+            }
+        }
+    }
+}
+
+void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
+{
+    const QImage source = IsEmptyPicture(Picture) ? QImage() : Picture;
+    const int width = source.isNull() ? 0 : source.width();
+    const int height = source.isNull() ? 0 : source.height();
+
+    const Size64 rotated = RotatedSize(width, height, Data.Angle);
+    if (rotated.width <= 0 || rotated.height <= 0)
+        throw KnotError(QStringLiteral("图片太小，无法处理：图片至少要有两个像素宽、两个像素高。"));
+    const std::int64_t scaledWidth = ScaledSide(rotated.width, Data.RateWidth);
+    const std::int64_t scaledHeight = ScaledSide(rotated.height, Data.RateHeight);
+    if (TooLarge(rotated.width, rotated.height) || TooLarge(scaledWidth, scaledHeight))
+        throw KnotError(QStringLiteral("图片太大，无法处理：旋转或缩放后的图片超过四亿个像素。"));
+
+    // Turned about the centre of the white canvas and scaled, nearest pixel; one pass when the
+    // size changes, since each scaled pixel is the turned pixel the resize picks.
+    QImage work;
+    if (scaledWidth > 0 && scaledHeight > 0) {
+        const int rotatedWidth = static_cast<int>(rotated.width);
+        const int rotatedHeight = static_cast<int>(rotated.height);
+        const int centerX = rotatedWidth / 2;
+        const int centerY = rotatedHeight / 2;
+        if (scaledWidth == rotated.width && scaledHeight == rotated.height) {
+            work = NewWhitePicture(rotatedWidth, rotatedHeight);
+            RotatePicture(source, work, centerX, centerY, Data.Angle);
+        } else {
+            work = RotateAndResize(source, QSize(rotatedWidth, rotatedHeight), centerX, centerY, Data.Angle,
+                                   QSize(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight)));
+        }
+    }
+
+    // Steps 5 to 13 are pixel by pixel (the mirrors only move pixels), so they run as one pass.
+    GreySteps steps;
+    steps.red = steps.green = steps.blue = IdentityTable();
+    if (Data.Red != 0 || Data.Green != 0 || Data.Blue != 0) {
+        steps.red = OffsetTable(Adjustment(Data.Red, -255, 255));
+        steps.green = OffsetTable(Adjustment(Data.Green, -255, 255));
+        steps.blue = OffsetTable(Adjustment(Data.Blue, -255, 255));
+    }
+    const auto then = [&steps](const ChannelTable &table) {
+        steps.red = Compose(steps.red, table);
+        steps.green = Compose(steps.green, table);
+        steps.blue = Compose(steps.blue, table);
+    };
+    if (Data.Brightness != 0)
+        then(BrightnessTable(Adjustment(Data.Brightness, -256, 256)));
+    if (Data.Contrast != 0)
+        then(ContrastTable(Adjustment(Data.Contrast, -256, 256)));
+    // The test matters: saturation 0 (s = 255) changes pixels.
+    steps.saturate = Data.Saturation != 0;
+    if (steps.saturate)
+        steps.saturation = SaturationTable(Adjustment(Data.Saturation, 0, 510));
+    // The grey level becomes the final pixel: inverted, then cut at the threshold.
+    const ChannelTable level = Data.Invert ? InversionTable() : IdentityTable();
+    std::array<QRgb, 256> split{};
+    if (Data.ColorSplit != 0) {
+        const LumaProducts luma;
+        split = ColorSplitGreyTable(Data.ColorSplit, luma.red, luma.green, luma.blue);
+    }
+    for (std::size_t i = 0; i < 256; ++i) {
+        const QRgb v = level[i];
+        steps.grey[i] = Data.ColorSplit != 0 ? split[v] : (kBlackPixel | (v << 16) | (v << 8) | v);
+    }
+    steps.mirrorLeftRight = Data.Flip;
+    steps.mirrorTopBottom = Data.Flop;
+    ApplyGreySteps(work, steps);
+
+    Picture = std::move(work);
+}
+
+} // namespace knot

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "layers/LayerRecords.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <cstdint>
+
+// The image layer pipeline: a layer's source picture turned, scaled and adjusted into the
+// layer raster, one pixel per knot. The plate and the adjustment dialog's preview both run it.
+namespace knot {
+
+// Pictures larger than this many pixels, turned or scaled, are refused with an error.
+inline constexpr std::int64_t kMaxEffectPixels = 400'000'000;
+
+// The size of the canvas that holds a W x H picture turned by Angle degrees: the span of the
+// four corners (+-(W div 2), +-(H div 2)) turned by RotatePoint, plus 1 each way unless Angle
+// is 0 or 360 (so at 0 a picture of odd width or height loses its last column or row).
+// A side that does not fit an int comes out as the largest int.
+QSize GetRotatedSize(int W, int H, int Angle);
+
+// (X, Y) turned about the origin by Angle degrees, each coordinate rounded half to even.
+QPoint RotatePoint(int X, int Y, int Angle);
+
+// A side of Side pixels at Rate percent: RoundEven(Side * Rate / 100); at most 0 means empty.
+std::int64_t ScaledSide(std::int64_t Side, int Rate);
+
+// The black/white threshold, in place: nothing when ColorSplit is 0; otherwise a pixel whose
+// L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue) (its low 8 bits) is at least
+// ColorSplit becomes white, any other black.
+void ApplyColorSplit(int ColorSplit, QImage &Picture);
+
+// Replaces Picture by the processed picture: turned by Angle on white, scaled by RateWidth and
+// RateHeight percent, shifted per channel, adjusted in brightness, contrast and saturation,
+// turned grey, optionally inverted and mirrored, and cut at ColorSplit. Throws KnotError, with
+// Picture unchanged, when the turned picture would have no pixels (a picture one pixel wide or
+// high at angle 0 or 360) or the turned or scaled picture would be absurdly large. A scaled side
+// of 0 gives an empty picture.
+void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture);
+
+} // namespace knot

@@ -1,0 +1,496 @@
+#include "layers/PictureOps.h"
+
+#include "platform/Rounding.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace knot {
+
+namespace {
+
+using Table = ChannelTable;
+
+constexpr QRgb kOpaque = 0xFF000000u;
+
+// Rotations and resizes run over the destination in tiles of this many columns and rows, so
+// that the source pixels a tile reads (a turned patch) stay in the caches.
+constexpr int kTileColumns = 64;
+constexpr int kTileRows = 64;
+
+constexpr std::array<std::uint8_t, 256> kThird = [] {
+    std::array<std::uint8_t, 256> third{};
+    for (int i = 0; i < 256; ++i)
+        third[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i / 3);
+    return third;
+}();
+
+// The destination in tiles, row by row inside each tile; tiles of one band of rows are done
+// before the next band, so every row of a band above is complete.
+template <typename F> void ForEachTileRow(int width, int height, F rowSegment)
+{
+    for (int y0 = 0; y0 < height; y0 += kTileRows) {
+        const int y1 = std::min(height, y0 + kTileRows);
+        for (int x0 = 0; x0 < width; x0 += kTileColumns) {
+            const int x1 = std::min(width, x0 + kTileColumns);
+            for (int y = y0; y < y1; ++y)
+                rowSegment(y, x0, x1);
+        }
+    }
+}
+
+int Clamp255(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, 255)); }
+
+std::int64_t Limit(int v) { return std::clamp(v, -kAdjustmentLimit, kAdjustmentLimit); }
+
+// The picture in the raster format; an implicitly shared copy (no pixel copy) when it already is.
+QImage InRasterFormat(const QImage &picture)
+{
+    return picture.format() == kRasterFormat ? picture : picture.convertToFormat(kRasterFormat);
+}
+
+void MakeRasterFormat(QImage &picture)
+{
+    if (picture.format() != kRasterFormat)
+        picture = picture.convertToFormat(kRasterFormat);
+}
+
+QRgb *RowOf(QImage &picture, int y) { return reinterpret_cast<QRgb *>(picture.scanLine(y)); }
+
+// Every pixel through one table per channel, row by row.
+void MapChannels(QImage &picture, const Table &red, const Table &green, const Table &blue)
+{
+    if (IsEmptyPicture(picture))
+        return;
+    MakeRasterFormat(picture);
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb *row = RowOf(picture, y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = row[x];
+            row[x] = kOpaque | (QRgb(red[(p >> 16) & 0xFF]) << 16) | (QRgb(green[(p >> 8) & 0xFF]) << 8)
+                     | QRgb(blue[p & 0xFF]);
+        }
+    }
+}
+
+void MapChannels(QImage &picture, const Table &table) { MapChannels(picture, table, table, table); }
+
+template <typename F> Table MakeTable(F f)
+{
+    Table table{};
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(Clamp255(f(std::int64_t(i))));
+    return table;
+}
+
+// The fixed-point walk of the rotation. With X = fx + 16383 and Y = fy + 16383, a destination
+// pixel takes source pixel (X >> 15, Y >> 15) when 0 <= X < w * 32768 and 0 <= Y < h * 32768;
+// one unsigned comparison per coordinate tests both bounds.
+class FixedRotation {
+public:
+    FixedRotation(const QImage &source, int centerX, int centerY, int angle)
+        : source_(InRasterFormat(source)), centerX_(centerX), centerY_(centerY)
+    {
+        const FixedTurn turn = FixedTurnOf(angle);
+        sin_ = turn.sin;
+        cos_ = turn.cos;
+        const std::int64_t w = IsEmptyPicture(source_) ? 0 : source_.width();
+        const std::int64_t h = IsEmptyPicture(source_) ? 0 : source_.height();
+        offsetX_ = w * 16384 + 16383;
+        offsetY_ = h * 16384 + 16383;
+        limitX_ = static_cast<std::uint64_t>(w) * 32768;
+        limitY_ = static_cast<std::uint64_t>(h) * 32768;
+        if (w > 0 && h > 0) {
+            bits_ = source_.constBits();
+            bytesPerLine_ = source_.bytesPerLine();
+        }
+    }
+
+    // Destination row y, columns x0..x1-1, walked incrementally; pixels outside the source stay.
+    void KeepOutside(int y, int x0, int x1, QRgb *row) const
+    {
+        const std::int64_t dx = std::int64_t(x0) - centerX_;
+        const std::int64_t dy = std::int64_t(y) - centerY_;
+        std::int64_t X = dx * cos_ - dy * sin_ + offsetX_;
+        std::int64_t Y = dx * sin_ + dy * cos_ + offsetY_;
+        for (int x = x0; x < x1; ++x, X += cos_, Y += sin_) {
+            if (static_cast<std::uint64_t>(X) < limitX_ && static_cast<std::uint64_t>(Y) < limitY_)
+                row[x] = Pixel(X, Y);
+        }
+    }
+
+    // Destination row y at the columns whose terms (from ColumnTerms) are termsX[i0..i1-1] and
+    // termsY[i0..i1-1], into out[i0..i1-1]; pixels outside the source written white.
+    void WhiteOutside(int y, const std::vector<std::int64_t> &termsX, const std::vector<std::int64_t> &termsY,
+                      std::size_t i0, std::size_t i1, QRgb *out) const
+    {
+        const std::int64_t dy = std::int64_t(y) - centerY_;
+        const std::int64_t rowX = -dy * sin_;
+        const std::int64_t rowY = dy * cos_;
+        for (std::size_t i = i0; i < i1; ++i) {
+            const std::int64_t X = termsX[i] + rowX;
+            const std::int64_t Y = termsY[i] + rowY;
+            out[i] = static_cast<std::uint64_t>(X) < limitX_ && static_cast<std::uint64_t>(Y) < limitY_
+                         ? Pixel(X, Y)
+                         : kWhitePixel;
+        }
+    }
+
+    // The column parts dx * cos + w * 16384 + 16383 and dx * sin + h * 16384 + 16383.
+    void ColumnTerms(const std::vector<int> &columns, std::vector<std::int64_t> &termsX,
+                     std::vector<std::int64_t> &termsY) const
+    {
+        termsX.resize(columns.size());
+        termsY.resize(columns.size());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::int64_t dx = std::int64_t(columns[i]) - centerX_;
+            termsX[i] = dx * cos_ + offsetX_;
+            termsY[i] = dx * sin_ + offsetY_;
+        }
+    }
+
+private:
+    QRgb Pixel(std::int64_t X, std::int64_t Y) const
+    {
+        const auto *line = reinterpret_cast<const QRgb *>(bits_ + (Y >> 15) * bytesPerLine_);
+        return line[X >> 15];
+    }
+
+    QImage source_;
+    int centerX_;
+    int centerY_;
+    std::int64_t sin_ = 0;
+    std::int64_t cos_ = 0;
+    std::int64_t offsetX_ = 0;
+    std::int64_t offsetY_ = 0;
+    std::uint64_t limitX_ = 0;
+    std::uint64_t limitY_ = 0;
+    const uchar *bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
+};
+
+// One direction of the enlarging resize: D(x) = S(c) for the largest c with RoundEven(c * o) <= x.
+std::vector<int> EnlargeMap(int from, int to)
+{
+    const float ratio = static_cast<float>(static_cast<long double>(to) / from);
+    std::vector<int> map(static_cast<std::size_t>(to));
+    int c = 0;
+    std::int64_t next = from > 1 ? RoundEven(static_cast<long double>(1) * ratio) : 0;
+    for (int x = 0; x < to; ++x) {
+        while (c + 1 < from && next <= x) {
+            ++c;
+            next = RoundEven(static_cast<long double>(c + 1) * ratio);
+        }
+        map[static_cast<std::size_t>(x)] = c;
+    }
+    return map;
+}
+
+// One direction of the shrinking resize: D(x) = S((x * step) >> 16), step = (from * 65536) div to.
+std::vector<int> ShrinkMap(int from, int to)
+{
+    const std::int64_t step = (std::int64_t(from) * 65536) / to;
+    std::vector<int> map(static_cast<std::size_t>(to));
+    for (int x = 0; x < to; ++x)
+        map[static_cast<std::size_t>(x)] = static_cast<int>((std::int64_t(x) * step) >> 16);
+    return map;
+}
+
+std::vector<int> IdentityMap(int n)
+{
+    std::vector<int> map(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        map[static_cast<std::size_t>(i)] = i;
+    return map;
+}
+
+bool IsEmptySize(QSize size) { return size.width() <= 0 || size.height() <= 0; }
+
+} // namespace
+
+QImage NewWhitePicture(int width, int height)
+{
+    QImage picture = NewRaster(width, height);
+    if (!picture.isNull())
+        picture.fill(kWhitePixel);
+    return picture;
+}
+
+std::int64_t MapAdjustment(std::int64_t v, int lo, int hi)
+{
+    const long double span = static_cast<long double>(hi - lo);
+    return RoundEven(span / 200 * (static_cast<long double>(v) + 100) + lo);
+}
+
+FixedTurn FixedTurnOf(int angle)
+{
+    const long double t = static_cast<long double>(angle) * std::numbers::pi_v<long double> / 180;
+    return {RoundEven(std::sin(t) * 32768), RoundEven(std::cos(t) * 32768)};
+}
+
+void RotatePicture(const QImage &source, QImage &destination, int centerX, int centerY, int angle)
+{
+    if (IsEmptyPicture(destination) || IsEmptyPicture(source))
+        return;
+    MakeRasterFormat(destination);
+    const FixedRotation rotation(source, centerX, centerY, angle);
+    ForEachTileRow(destination.width(), destination.height(),
+                   [&](int y, int x0, int x1) { rotation.KeepOutside(y, x0, x1, RowOf(destination, y)); });
+}
+
+ResizeMap NearestResizeMap(QSize from, QSize to)
+{
+    ResizeMap map;
+    if (IsEmptySize(from) || IsEmptySize(to))
+        return map;
+    if (from == to) {
+        map.columns = IdentityMap(to.width());
+        map.rows = IdentityMap(to.height());
+    } else if (to.width() >= from.width() && to.height() >= from.height()) {
+        map.columns = EnlargeMap(from.width(), to.width());
+        map.rows = EnlargeMap(from.height(), to.height());
+    } else {
+        map.columns = ShrinkMap(from.width(), to.width());
+        map.rows = ShrinkMap(from.height(), to.height());
+    }
+    return map;
+}
+
+QImage ResizeNearest(const QImage &source, QSize size)
+{
+    if (IsEmptyPicture(source) || IsEmptySize(size))
+        return QImage();
+    const QImage from = InRasterFormat(source);
+    if (from.size() == size)
+        return from.copy();
+    const ResizeMap map = NearestResizeMap(from.size(), size);
+    QImage result = NewRaster(size.width(), size.height());
+    const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * sizeof(QRgb);
+    for (int y = 0; y < size.height(); ++y) {
+        const int r = map.rows[static_cast<std::size_t>(y)];
+        QRgb *out = RowOf(result, y);
+        if (y > 0 && r == map.rows[static_cast<std::size_t>(y) - 1]) {
+            std::memcpy(out, RowOf(result, y - 1), rowBytes);
+            continue;
+        }
+        const auto *in = reinterpret_cast<const QRgb *>(from.constScanLine(r));
+        for (int x = 0; x < size.width(); ++x)
+            out[x] = in[map.columns[static_cast<std::size_t>(x)]];
+    }
+    return result;
+}
+
+QImage RotateAndResize(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                       QSize scaledSize)
+{
+    if (IsEmptySize(rotatedSize) || IsEmptySize(scaledSize))
+        return QImage();
+    const ResizeMap map = NearestResizeMap(rotatedSize, scaledSize);
+    const FixedRotation rotation(source, centerX, centerY, angle);
+    std::vector<std::int64_t> termsX;
+    std::vector<std::int64_t> termsY;
+    rotation.ColumnTerms(map.columns, termsX, termsY);
+    QImage result = NewRaster(scaledSize.width(), scaledSize.height());
+    // A destination row that repeats the rotated row of the one above is a copy of it.
+    ForEachTileRow(scaledSize.width(), scaledSize.height(), [&](int y, int x0, int x1) {
+        const int r = map.rows[static_cast<std::size_t>(y)];
+        QRgb *out = RowOf(result, y);
+        if (y > 0 && r == map.rows[static_cast<std::size_t>(y) - 1])
+            std::copy(RowOf(result, y - 1) + x0, RowOf(result, y - 1) + x1, out + x0);
+        else
+            rotation.WhiteOutside(r, termsX, termsY, static_cast<std::size_t>(x0), static_cast<std::size_t>(x1), out);
+    });
+    return result;
+}
+
+ChannelTable OffsetTable(int offset)
+{
+    const std::int64_t o = Limit(offset);
+    return MakeTable([o](std::int64_t i) { return i + o; });
+}
+
+void OffsetChannels(QImage &picture, int red, int green, int blue)
+{
+    MapChannels(picture, OffsetTable(red), OffsetTable(green), OffsetTable(blue));
+}
+
+ChannelTable BrightnessTable(int k)
+{
+    const std::int64_t kk = Limit(k);
+    return MakeTable([kk](std::int64_t i) {
+        if (kk > 0)
+            return i + (((255 - i) * kk) >> 8);
+        if (kk < 0)
+            return i - ((i * -kk) >> 8);
+        return i;
+    });
+}
+
+void ChangeBrightness(QImage &picture, int k) { MapChannels(picture, BrightnessTable(k)); }
+
+ChannelTable ContrastTable(int k)
+{
+    const std::int64_t kk = Limit(k);
+    return MakeTable([kk](std::int64_t i) { return i + ((i - 128) * kk) / 256; });
+}
+
+void ChangeContrast(QImage &picture, int k) { MapChannels(picture, ContrastTable(k)); }
+
+std::array<int, 256> SaturationTable(int s)
+{
+    const std::int64_t ss = Limit(s);
+    std::array<int, 256> a{};
+    for (int i = 0; i < 256; ++i)
+        a[static_cast<std::size_t>(i)] = static_cast<int>((ss * i) >> 8);
+    return a;
+}
+
+void ChangeSaturation(QImage &picture, int s)
+{
+    if (IsEmptyPicture(picture))
+        return;
+    MakeRasterFormat(picture);
+    const std::array<int, 256> a = SaturationTable(s);
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb *row = RowOf(picture, y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = row[x];
+            const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const unsigned grey = kThird[r] + kThird[g] + kThird[b];
+            const int base = static_cast<int>(grey) - a[grey];
+            row[x] = kOpaque | (QRgb(Clamp255(base + a[r])) << 16) | (QRgb(Clamp255(base + a[g])) << 8)
+                     | QRgb(Clamp255(base + a[b]));
+        }
+    }
+}
+
+void ConvertToGrey(QImage &picture)
+{
+    if (IsEmptyPicture(picture))
+        return;
+    MakeRasterFormat(picture);
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb *row = RowOf(picture, y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = row[x];
+            const QRgb g = QRgb(kThird[(p >> 16) & 0xFF]) + kThird[(p >> 8) & 0xFF] + kThird[p & 0xFF];
+            row[x] = kOpaque | (g << 16) | (g << 8) | g;
+        }
+    }
+}
+
+ChannelTable InversionTable()
+{
+    return MakeTable([](std::int64_t i) { return 255 - i; });
+}
+
+void InvertPicture(QImage &picture) { MapChannels(picture, InversionTable()); }
+
+void MirrorLeftRight(QImage &picture)
+{
+    if (IsEmptyPicture(picture))
+        return;
+    MakeRasterFormat(picture);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb *row = RowOf(picture, y);
+        std::reverse(row, row + picture.width());
+    }
+}
+
+void MirrorTopBottom(QImage &picture)
+{
+    if (IsEmptyPicture(picture))
+        return;
+    MakeRasterFormat(picture);
+    const int width = picture.width();
+    for (int top = 0, bottom = picture.height() - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(RowOf(picture, top), RowOf(picture, top) + width, RowOf(picture, bottom));
+}
+
+ChannelTable IdentityTable()
+{
+    return MakeTable([](std::int64_t i) { return i; });
+}
+
+ChannelTable Compose(const ChannelTable &a, const ChannelTable &b)
+{
+    ChannelTable c{};
+    for (std::size_t i = 0; i < 256; ++i)
+        c[i] = b[a[i]];
+    return c;
+}
+
+namespace {
+
+template <bool Saturate> QRgb GreyStepsPixel(const GreySteps &steps, QRgb p)
+{
+    unsigned r = steps.red[(p >> 16) & 0xFF];
+    unsigned g = steps.green[(p >> 8) & 0xFF];
+    unsigned b = steps.blue[p & 0xFF];
+    if constexpr (Saturate) {
+        const unsigned level = kThird[r] + kThird[g] + kThird[b];
+        const int base = static_cast<int>(level) - steps.saturation[level];
+        r = static_cast<unsigned>(Clamp255(base + steps.saturation[r]));
+        g = static_cast<unsigned>(Clamp255(base + steps.saturation[g]));
+        b = static_cast<unsigned>(Clamp255(base + steps.saturation[b]));
+    }
+    return steps.grey[kThird[r] + kThird[g] + kThird[b]];
+}
+
+// One row in place, reversed as well when mirroring left-right.
+template <bool Saturate> void GreyStepsRow(const GreySteps &steps, QRgb *row, int width)
+{
+    if (!steps.mirrorLeftRight) {
+        for (int x = 0; x < width; ++x)
+            row[x] = GreyStepsPixel<Saturate>(steps, row[x]);
+        return;
+    }
+    for (int i = 0, j = width - 1; i <= j; ++i, --j) {
+        const QRgb left = GreyStepsPixel<Saturate>(steps, row[i]);
+        const QRgb right = GreyStepsPixel<Saturate>(steps, row[j]);
+        row[i] = right;
+        row[j] = left;
+    }
+}
+
+template <bool Saturate> void GreyStepsPicture(QImage &picture, const GreySteps &steps)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    if (!steps.mirrorTopBottom) {
+        for (int y = 0; y < height; ++y)
+            GreyStepsRow<Saturate>(steps, RowOf(picture, y), width);
+        return;
+    }
+    // Rows in pairs from both ends, each pair swapped while it is in the cache.
+    for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
+        QRgb *upper = RowOf(picture, top);
+        GreyStepsRow<Saturate>(steps, upper, width);
+        if (top == bottom)
+            break;
+        QRgb *lower = RowOf(picture, bottom);
+        GreyStepsRow<Saturate>(steps, lower, width);
+        std::swap_ranges(upper, upper + width, lower);
+    }
+}
+
+} // namespace
+
+void ApplyGreySteps(QImage &picture, const GreySteps &steps)
+{
+    if (IsEmptyPicture(picture))
+        return;
+    MakeRasterFormat(picture);
+    if (steps.saturate)
+        GreyStepsPicture<true>(picture, steps);
+    else
+        GreyStepsPicture<false>(picture, steps);
+}
+
+} // namespace knot

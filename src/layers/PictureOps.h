@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/Raster.h"
+
+#include <QImage>
+#include <QSize>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The 24-bit picture operations that the image layer pipeline is built from, each computed to
+// the rounding of the picture type the program was designed with. A picture is a QImage in
+// kRasterFormat; a null or 0-sized QImage is an empty picture, and every pixel operation on
+// an empty picture does nothing. Rotations and resizes are the nearest-pixel kind.
+//
+// Parameters of the colour steps are already mapped onto their ranges (MapAdjustment). Values
+// beyond +-kAdjustmentLimit act as that limit, which gives the same pixels: every such value
+// already drives each channel to 0 or 255 (or leaves it where the step leaves it at any size).
+namespace knot {
+
+inline constexpr int kAdjustmentLimit = 1 << 20;
+
+inline bool IsEmptyPicture(const QImage &picture)
+{
+    return picture.isNull() || picture.width() <= 0 || picture.height() <= 0;
+}
+
+// A w x h picture filled with white; an empty picture when either side is 0 or less.
+QImage NewWhitePicture(int width, int height);
+
+// An adjustment value v (-100..100 as edited) mapped onto lo..hi:
+// RoundEven((hi - lo) / 200 * (v + 100) + lo), evaluated in long double.
+std::int64_t MapAdjustment(std::int64_t v, int lo, int hi);
+
+// sin and cos of angle degrees in 15-bit fixed point: RoundEven(sin t * 32768), RoundEven(cos t * 32768).
+struct FixedTurn {
+    std::int64_t sin = 0;
+    std::int64_t cos = 0;
+};
+FixedTurn FixedTurnOf(int angle);
+
+// Nearest-pixel rotation of source into destination (which the caller has sized and filled
+// white) about the destination point (centerX, centerY): destination pixel (x, y) takes
+// source pixel (sx, sy) = ((fx + 16383) >> 15, (fy + 16383) >> 15) with
+// fx = dx * cos - dy * sin + w * 16384, fy = dx * sin + dy * cos + h * 16384,
+// dx = x - centerX, dy = y - centerY (fixed point as in FixedTurnOf); a pixel whose (sx, sy)
+// falls outside the source keeps its colour. A positive angle turns counter-clockwise on screen.
+void RotatePicture(const QImage &source, QImage &destination, int centerX, int centerY, int angle);
+
+// Which source column feeds each destination column, and which source row each destination
+// row, in the nearest-pixel resize of a picture of size `from` into one of size `to` (neither
+// empty). Same size: the identity. Enlarging in both directions (to >= from each way): with
+// the single-precision ratios o = to / from, D(x) = S(c) for the largest c with
+// RoundEven(c * o) <= x (what writing runs of RoundEven(o + 0.5) pixels from RoundEven(c * o)
+// on, in order, leaves behind). Otherwise, in 16.16 fixed point for both directions:
+// step = (from * 65536) div to, D(x) = S((x * step) >> 16).
+struct ResizeMap {
+    std::vector<int> columns; // to.width() entries
+    std::vector<int> rows;    // to.height() entries
+};
+ResizeMap NearestResizeMap(QSize from, QSize to);
+
+// The whole of source resampled into a new picture of the given size by the map above
+// (same size: a copy). Empty when either is empty.
+QImage ResizeNearest(const QImage &source, QSize size);
+
+// RotatePicture into a white picture of rotatedSize followed by ResizeNearest to scaledSize,
+// computed without making the rotated picture: each scaled pixel is the rotated pixel that
+// the resize would pick. Empty when scaledSize or rotatedSize is empty.
+QImage RotateAndResize(const QImage &source, QSize rotatedSize, int centerX, int centerY,
+                       int angle, QSize scaledSize);
+
+// Per-pixel steps, in place, each through 256-entry tables built once per call; the tables
+// are given too, so that steps can be composed into one pass with the same result.
+using ChannelTable = std::array<std::uint8_t, 256>;
+
+// Channel offsets: each channel = clamp(channel + offset of its own).
+ChannelTable OffsetTable(int offset);
+void OffsetChannels(QImage &picture, int red, int green, int blue);
+// Brightness k (-256..256): k > 0: clamp(i + (((255 - i) * k) >> 8));
+// k < 0: clamp(i - ((i * -k) >> 8)); the same table for the three channels.
+ChannelTable BrightnessTable(int k);
+void ChangeBrightness(QImage &picture, int k);
+// Contrast k (-256..256): clamp(i + ((i - 128) * k) div 256), the division truncating.
+ChannelTable ContrastTable(int k);
+void ChangeContrast(QImage &picture, int k);
+// Saturation s (0..510): A(i) = (s * i) >> 8; g = red div 3 + green div 3 + blue div 3;
+// each channel = clamp(g + A(channel) - A(g)).
+std::array<int, 256> SaturationTable(int s);
+void ChangeSaturation(QImage &picture, int s);
+// Grey: red = green = blue = red div 3 + green div 3 + blue div 3.
+void ConvertToGrey(QImage &picture);
+// Each channel = 255 - channel.
+ChannelTable InversionTable();
+void InvertPicture(QImage &picture);
+// Column x and column width - 1 - x change places in every row.
+void MirrorLeftRight(QImage &picture);
+// Row y and row height - 1 - y change places.
+void MirrorTopBottom(QImage &picture);
+
+// Steps that end in the grey conversion, composed into one pass over the picture: the three
+// channel tables (offsets, brightness and contrast composed, or identities), the saturation
+// step when `saturate`, the grey conversion, then `grey` turns each grey level into the final
+// pixel (inversion, threshold); the mirrors only choose where each pixel lands. The same
+// pixels as the steps one by one, since every step but the mirrors is pixel by pixel.
+struct GreySteps {
+    ChannelTable red{};
+    ChannelTable green{};
+    ChannelTable blue{};
+    bool saturate = false;
+    std::array<int, 256> saturation{}; // A(i), as SaturationTable gives it
+    std::array<QRgb, 256> grey{};
+    bool mirrorLeftRight = false;
+    bool mirrorTopBottom = false;
+};
+ChannelTable IdentityTable();
+// Table b applied after table a.
+ChannelTable Compose(const ChannelTable &a, const ChannelTable &b);
+void ApplyGreySteps(QImage &picture, const GreySteps &steps);
+
+} // namespace knot

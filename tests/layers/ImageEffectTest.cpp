@@ -1,0 +1,430 @@
+#include "layers/ImageEffect.h"
+
+#include "layers/PictureOps.h"
+#include "platform/Error.h"
+#include "platform/Raster.h"
+#include "platform/Rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using namespace knot;
+
+namespace {
+
+QRgb Px(int r, int g, int b) { return 0xFF000000u | (QRgb(r) << 16) | (QRgb(g) << 8) | QRgb(b); }
+QRgb Grey(int v) { return Px(v, v, v); }
+
+QImage Picture(int w, int h, const std::function<QRgb(int, int)> &pixel)
+{
+    QImage p = NewRaster(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.setPixel(x, y, pixel(x, y));
+    return p;
+}
+
+// Grey levels that are multiples of 3 pass the grey conversion unchanged; all differ.
+int Level(int x, int y, int w) { return 3 * ((y * w + x) % 85); }
+QImage Levels(int w, int h)
+{
+    return Picture(w, h, [w](int x, int y) { return Grey(Level(x, y, w)); });
+}
+
+QImage Processed(const TImageEffectData &data, QImage picture)
+{
+    ApplyImageEffect(data, picture);
+    return picture;
+}
+
+} // namespace
+
+TEST(ImageEffect, RotatedSizes)
+{
+    EXPECT_EQ(GetRotatedSize(101, 51, 0), QSize(100, 50));
+    EXPECT_EQ(GetRotatedSize(101, 51, 360), QSize(100, 50));
+    EXPECT_EQ(GetRotatedSize(100, 50, 90), QSize(51, 101));
+    EXPECT_EQ(GetRotatedSize(100, 50, 45), QSize(107, 107));
+    EXPECT_EQ(GetRotatedSize(100, 50, 30), QSize(113, 95));
+    EXPECT_EQ(GetRotatedSize(4, 4, 180), QSize(5, 5));
+    EXPECT_EQ(GetRotatedSize(4, 4, 30), QSize(7, 7));
+    EXPECT_EQ(GetRotatedSize(1, 5, 0), QSize(0, 4));
+    EXPECT_EQ(GetRotatedSize(0, 0, 30), QSize(1, 1));
+}
+
+TEST(ImageEffect, RotatePointTurnsCounterClockwiseOnScreen)
+{
+    EXPECT_EQ(RotatePoint(10, 0, 90), QPoint(0, 10));
+    EXPECT_EQ(RotatePoint(3, 1, 90), QPoint(-1, 3));
+    EXPECT_EQ(RotatePoint(10, 0, 30), QPoint(9, 5));   // 8.66, 5
+    EXPECT_EQ(RotatePoint(2, 0, 45), QPoint(1, 1));    // 1.41, 1.41
+    EXPECT_EQ(RotatePoint(1, 1, 180), QPoint(-1, -1));
+    EXPECT_EQ(RotatePoint(-50, 25, 30), QPoint(-56, -3)); // -55.80, -3.35
+    EXPECT_EQ(RotatePoint(5, -3, 0), QPoint(5, -3));
+}
+
+TEST(ImageEffect, ScaledSidesRoundHalfToEven)
+{
+    EXPECT_EQ(ScaledSide(45, 10), 4);
+    EXPECT_EQ(ScaledSide(55, 10), 6);
+    EXPECT_EQ(ScaledSide(10, 5), 0);
+    EXPECT_EQ(ScaledSide(30, 5), 2);
+    EXPECT_EQ(ScaledSide(100, 150), 150);
+    EXPECT_EQ(ScaledSide(113, 50), 56); // 56.5
+}
+
+TEST(ImageEffect, DefaultsGiveTheGreyPicture)
+{
+    const QRgb colours[8] = {Px(10, 20, 30), Px(255, 0, 0),     Px(254, 254, 254), Px(255, 255, 255),
+                             Px(1, 2, 3),    Px(100, 101, 102), Px(200, 50, 7),    Px(0, 0, 0)};
+    const int grey[8] = {19, 85, 252, 255, 1, 100, 84, 0};
+    const QImage source = Picture(4, 2, [&](int x, int y) { return colours[y * 4 + x]; });
+    const QImage result = Processed(TImageEffectData{}, source);
+    ASSERT_EQ(result.size(), QSize(4, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(result.pixel(x, y), Grey(grey[y * 4 + x])) << x << "," << y;
+
+    // 5 x 3: the last column and row are dropped.
+    const QImage odd = Picture(5, 3, [&](int x, int y) { return x < 4 && y < 2 ? colours[y * 4 + x] : Px(7, 7, 7); });
+    EXPECT_EQ(Processed(TImageEffectData{}, odd), result);
+}
+
+TEST(ImageEffect, HalfTurnAddsAWhiteFirstRowAndColumn)
+{
+    TImageEffectData data;
+    data.Angle = 180;
+    const QImage result = Processed(data, Levels(4, 4));
+    ASSERT_EQ(result.size(), QSize(5, 5));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const QRgb expected = (x == 0 || y == 0) ? Grey(255) : Grey(Level(4 - x, 4 - y, 4));
+            EXPECT_EQ(result.pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+TEST(ImageEffect, QuarterTurnPutsTheTopEdgeOnTheLeft)
+{
+    TImageEffectData data;
+    data.Angle = 90;
+    // 4 x 2 -> 3 x 5 about (1, 2): D(x, y) = S(4 - y, x) where that lies in the source.
+    const QImage small = Processed(data, Levels(4, 2));
+    ASSERT_EQ(small.size(), QSize(3, 5));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const QRgb expected = (y == 0 || x == 2) ? Grey(255) : Grey(Level(4 - y, x, 4));
+            EXPECT_EQ(small.pixel(x, y), expected) << x << "," << y;
+        }
+
+    // 100 x 50 -> 51 x 101: D(x, y) = S(100 - y, x); row 0 and column 50 white.
+    const auto level = [](int x, int y) { return 3 * ((x + 2 * y) % 85); };
+    const QImage big = Processed(data, Picture(100, 50, [&](int x, int y) { return Grey(level(x, y)); }));
+    ASSERT_EQ(big.size(), QSize(51, 101));
+    for (int y = 0; y < 101; ++y)
+        for (int x = 0; x < 51; ++x) {
+            const QRgb expected = (y == 0 || x == 50) ? Grey(255) : Grey(level(100 - y, x));
+            ASSERT_EQ(big.pixel(x, y), expected) << x << "," << y;
+        }
+}
+
+TEST(ImageEffect, ScaledSizes)
+{
+    TImageEffectData data;
+    data.Angle = 90;
+    data.RateWidth = 10;
+    // 20 x 44 turned is 45 x 21; 45 at 10 % is 4 (4.5 to even).
+    EXPECT_EQ(Processed(data, Levels(20, 44)).size(), QSize(4, 21));
+    // 20 x 54 turned is 55 x 21; 55 at 10 % is 6.
+    EXPECT_EQ(Processed(data, Levels(20, 54)).size(), QSize(6, 21));
+}
+
+TEST(ImageEffect, EnlargingAndShrinkingColumns)
+{
+    TImageEffectData data;
+    data.RateWidth = 150;
+    const QImage wide = Processed(data, Levels(4, 4));
+    ASSERT_EQ(wide.size(), QSize(6, 4));
+    const int enlarged[] = {0, 0, 1, 2, 3, 3};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(wide.pixel(x, y), Grey(Level(enlarged[x], y, 4))) << x << "," << y;
+
+    data.RateWidth = 50;
+    const QImage narrow = Processed(data, Levels(10, 2));
+    ASSERT_EQ(narrow.size(), QSize(5, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(narrow.pixel(x, y), Grey(Level(2 * x, y, 10))) << x << "," << y;
+}
+
+TEST(ImageEffect, RedOffsetComesBeforeTheGreyConversion)
+{
+    const QImage source = Picture(2, 2, [](int, int) { return Px(30, 60, 90); });
+    EXPECT_EQ(Processed(TImageEffectData{}, source).pixel(0, 0), Grey(60)); // 10 + 20 + 30
+    TImageEffectData data;
+    data.Red = 10; // +26
+    EXPECT_EQ(Processed(data, source).pixel(0, 0), Grey(68)); // 56 div 3 + 20 + 30
+    data.Red = -100; // -255
+    EXPECT_EQ(Processed(data, source).pixel(0, 0), Grey(50)); // 0 + 20 + 30
+}
+
+TEST(ImageEffect, BrightnessExtremes)
+{
+    const QImage source = Picture(4, 2, [](int x, int y) { return Px(x * 60, y * 100, 7); });
+    TImageEffectData data;
+    data.Brightness = 100;
+    const QImage white = Processed(data, source);
+    data.Brightness = -100;
+    const QImage black = Processed(data, source);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(white.pixel(x, y), Grey(255));
+            EXPECT_EQ(black.pixel(x, y), Grey(0));
+        }
+    data.Brightness = 10; // k = 26: 100 + (155 * 26 >> 8) = 115, grey 38 * 3
+    EXPECT_EQ(Processed(data, Picture(2, 2, [](int, int) { return Grey(100); })).pixel(0, 0), Grey(114));
+}
+
+TEST(ImageEffect, ContrastTruncates)
+{
+    TImageEffectData data;
+    data.Contrast = 1; // k = 3: 10 + (-354 div 256) = 9, grey 3 + 3 + 3
+    EXPECT_EQ(Processed(data, Picture(2, 2, [](int, int) { return Grey(10); })).pixel(0, 0), Grey(9));
+}
+
+TEST(ImageEffect, Saturation)
+{
+    const QImage source = Picture(2, 2, [](int, int) { return Px(200, 100, 50); });
+    TImageEffectData data;
+    data.Saturation = 10; // s = 280: (208, 99, 44), grey 69 + 33 + 14
+    EXPECT_EQ(Processed(data, source).pixel(0, 0), Grey(116));
+    data.Saturation = 0; // skipped: 66 + 33 + 16
+    EXPECT_EQ(Processed(data, source).pixel(0, 0), Grey(115));
+}
+
+TEST(ImageEffect, ColorSplitThreshold)
+{
+    QImage p = Picture(4, 1, [](int x, int) {
+        const QRgb px[] = {Grey(128), Grey(127), Grey(254), Grey(255)};
+        return px[x];
+    });
+    QImage at128 = p;
+    ApplyColorSplit(128, at128);
+    EXPECT_EQ(at128.pixel(0, 0), Grey(255));
+    EXPECT_EQ(at128.pixel(1, 0), Grey(0));
+    QImage at255 = p;
+    ApplyColorSplit(255, at255);
+    EXPECT_EQ(at255.pixel(2, 0), Grey(0));
+    EXPECT_EQ(at255.pixel(3, 0), Grey(255));
+    QImage none = p;
+    ApplyColorSplit(0, none);
+    EXPECT_EQ(none, p);
+
+    // A colour pixel: 0.3 * 100 + 0.59 * 200 + 0.11 * 60 = 154.6 -> 155.
+    QImage colour = Picture(1, 1, [](int, int) { return Px(100, 200, 60); });
+    QImage at155 = colour, at156 = colour;
+    ApplyColorSplit(155, at155);
+    ApplyColorSplit(156, at156);
+    EXPECT_EQ(at155.pixel(0, 0), Grey(255));
+    EXPECT_EQ(at156.pixel(0, 0), Grey(0));
+}
+
+TEST(ImageEffect, ColorSplitComesAfterInversion)
+{
+    // (126, 126, 129) turns grey 127, (126, 129, 129) grey 128.
+    const QImage source = Picture(2, 2, [](int x, int) { return x == 0 ? Px(126, 126, 129) : Px(126, 129, 129); });
+    TImageEffectData data;
+    data.ColorSplit = 128;
+    const QImage plain = Processed(data, source);
+    EXPECT_EQ(plain.pixel(0, 0), Grey(0));
+    EXPECT_EQ(plain.pixel(1, 0), Grey(255));
+    data.Invert = true; // 127 -> 128, 128 -> 127
+    const QImage inverted = Processed(data, source);
+    EXPECT_EQ(inverted.pixel(0, 0), Grey(255));
+    EXPECT_EQ(inverted.pixel(1, 0), Grey(0));
+}
+
+TEST(ImageEffect, InvertWithoutThreshold)
+{
+    TImageEffectData data;
+    data.Invert = true;
+    EXPECT_EQ(Processed(data, Picture(2, 2, [](int, int) { return Px(10, 20, 30); })).pixel(1, 1), Grey(236));
+}
+
+TEST(ImageEffect, FlipAndFlopTurnTheWholePictureWithoutABorder)
+{
+    TImageEffectData data;
+    data.Flip = true;
+    data.Flop = true;
+    const QImage result = Processed(data, Levels(4, 2));
+    ASSERT_EQ(result.size(), QSize(4, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(result.pixel(x, y), Grey(Level(3 - x, 1 - y, 4))) << x << "," << y;
+
+    data.Flop = false;
+    const QImage flipped = Processed(data, Levels(4, 2));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(flipped.pixel(x, y), Grey(Level(3 - x, y, 4))) << x << "," << y;
+}
+
+TEST(ImageEffect, EverySettingAtOnce)
+{
+    // One pixel through every step, by hand: (200, 100, 50) at 2 x 2, angle 0.
+    TImageEffectData data;
+    data.Red = 10;        // +26: 226
+    data.Green = -10;     // -26: 74
+    data.Blue = 30;       // +76: 126
+    data.Brightness = -10; // k = -26: 226 - 22 = 204, 74 - 7 = 67, 126 - 12 = 114
+    data.Contrast = 20;   // k = 51: 204 + 15 = 219, 67 - 12 = 55, 114 - 2 = 112
+    data.Saturation = 10; // s = 280: g = 73 + 18 + 37 = 128, A(128) = 140; A(219) = 239, A(55) = 60, A(112) = 122
+                          // -> 227, 48, 110
+    data.Invert = true;   // grey 75 + 16 + 36 = 127 -> 128
+    data.ColorSplit = 128;
+    data.Flip = true;
+    data.Flop = true;
+    const QImage result = Processed(data, Picture(2, 2, [](int, int) { return Px(200, 100, 50); }));
+    ASSERT_EQ(result.size(), QSize(2, 2));
+    EXPECT_EQ(result.pixel(0, 0), Grey(255));
+    data.ColorSplit = 129;
+    EXPECT_EQ(Processed(data, Picture(2, 2, [](int, int) { return Px(200, 100, 50); })).pixel(1, 1), Grey(0));
+    data.ColorSplit = 0;
+    EXPECT_EQ(Processed(data, Picture(2, 2, [](int, int) { return Px(200, 100, 50); })).pixel(1, 0), Grey(128));
+}
+
+TEST(ImageEffect, TinyScaleGivesAnEmptyPicture)
+{
+    TImageEffectData data;
+    data.RateWidth = 5;
+    data.RateHeight = 5;
+    data.ColorSplit = 10;
+    data.Flip = true;
+    const QImage result = Processed(data, Levels(10, 10));
+    EXPECT_TRUE(result.isNull());
+}
+
+TEST(ImageEffect, OnePixelWideFailsAndLeavesThePictureAlone)
+{
+    for (const int angle : {0, 360}) {
+        TImageEffectData data;
+        data.Angle = angle;
+        for (const QImage &source : {Levels(1, 5), Levels(5, 1)}) {
+            QImage picture = source;
+            EXPECT_THROW(ApplyImageEffect(data, picture), KnotError);
+            EXPECT_EQ(picture, source);
+        }
+    }
+    // Turned by any other angle, the canvas gains a pixel each way.
+    TImageEffectData data;
+    data.Angle = 90;
+    EXPECT_EQ(Processed(data, Levels(1, 5)).size(), QSize(5, 1));
+}
+
+TEST(ImageEffect, TheFailureSaysWhy)
+{
+    QImage picture = Levels(1, 5);
+    try {
+        ApplyImageEffect(TImageEffectData{}, picture);
+        FAIL() << "no error";
+    } catch (const KnotError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("图片太小")));
+    }
+}
+
+TEST(ImageEffect, AbsurdSizesAreRefusedBeforeAnythingIsMade)
+{
+    TImageEffectData data;
+    data.RateWidth = 300000;
+    data.RateHeight = 300000;
+    QImage picture = Levels(100, 100);
+    const QImage before = picture;
+    EXPECT_THROW(ApplyImageEffect(data, picture), KnotError);
+    EXPECT_EQ(picture, before);
+}
+
+TEST(ImageEffect, EmptySourceTurnedIsOneWhitePixel)
+{
+    TImageEffectData data;
+    data.Angle = 30;
+    QImage picture;
+    ApplyImageEffect(data, picture);
+    ASSERT_EQ(picture.size(), QSize(1, 1));
+    EXPECT_EQ(picture.pixel(0, 0), Grey(255));
+    QImage empty;
+    EXPECT_THROW(ApplyImageEffect(TImageEffectData{}, empty), KnotError);
+}
+
+TEST(ImageEffect, ResultIsInTheRasterFormat)
+{
+    QImage source(4, 4, QImage::Format_RGB888);
+    source.fill(QColor(30, 60, 90));
+    ApplyImageEffect(TImageEffectData{}, source);
+    EXPECT_EQ(source.format(), kRasterFormat);
+    EXPECT_EQ(source.pixel(2, 2), Grey(60));
+}
+
+// ---- The pipeline against its steps one by one --------------------------------------------
+
+namespace {
+
+// The steps in their order, each on the whole picture, from the picture operations (tested one
+// by one against hand-computed pixels); the pipeline composes them and must give the same.
+QImage StepByStep(const TImageEffectData &d, const QImage &source)
+{
+    const QSize rotated = GetRotatedSize(source.width(), source.height(), d.Angle);
+    QImage p = NewWhitePicture(rotated.width(), rotated.height());
+    RotatePicture(source, p, rotated.width() / 2, rotated.height() / 2, d.Angle);
+    const QSize scaled(static_cast<int>(RoundEven(static_cast<long double>(rotated.width() * d.RateWidth) / 100)),
+                       static_cast<int>(RoundEven(static_cast<long double>(rotated.height() * d.RateHeight) / 100)));
+    p = ResizeNearest(p, scaled);
+    const auto map = [](int v, int lo, int hi) { return static_cast<int>(MapAdjustment(v, lo, hi)); };
+    if (d.Red != 0 || d.Green != 0 || d.Blue != 0)
+        OffsetChannels(p, map(d.Red, -255, 255), map(d.Green, -255, 255), map(d.Blue, -255, 255));
+    if (d.Brightness != 0)
+        ChangeBrightness(p, map(d.Brightness, -256, 256));
+    if (d.Contrast != 0)
+        ChangeContrast(p, map(d.Contrast, -256, 256));
+    if (d.Saturation != 0)
+        ChangeSaturation(p, map(d.Saturation, 0, 510));
+    ConvertToGrey(p);
+    if (d.Invert)
+        InvertPicture(p);
+    if (d.Flip)
+        MirrorLeftRight(p);
+    if (d.Flop)
+        MirrorTopBottom(p);
+    ApplyColorSplit(d.ColorSplit, p);
+    return p;
+}
+
+} // namespace
+
+TEST(ImageEffect, MatchesTheStepsOneByOne)
+{
+    std::mt19937 random(7);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 60; ++round) {
+        const int w = pick(2, 40), h = pick(2, 40);
+        const QImage source = Picture(w, h, [&](int, int) { return 0xFF000000u | (random() & 0xFFFFFFu); });
+        TImageEffectData d;
+        d.Red = pick(0, 2) ? 0 : pick(-100, 100);
+        d.Green = pick(0, 2) ? 0 : pick(-100, 100);
+        d.Blue = pick(0, 2) ? 0 : pick(-100, 100);
+        d.Brightness = pick(0, 1) ? 0 : pick(-100, 100);
+        d.Contrast = pick(0, 1) ? 0 : pick(-100, 100);
+        d.Saturation = pick(0, 1) ? 0 : pick(-100, 100);
+        d.ColorSplit = pick(0, 1) ? 0 : pick(1, 255);
+        d.Invert = pick(0, 1) != 0;
+        d.RateWidth = pick(5, 400);
+        d.RateHeight = pick(0, 2) ? d.RateWidth : pick(5, 400);
+        d.Angle = pick(0, 4) ? pick(0, 360) : 90 * pick(0, 4);
+        d.Flip = pick(0, 1) != 0;
+        d.Flop = pick(0, 1) != 0;
+        EXPECT_EQ(Processed(d, source), StepByStep(d, source))
+            << "round " << round << ": " << w << "x" << h << " angle " << d.Angle << " rates " << d.RateWidth << "/"
+            << d.RateHeight;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace knot {
@@ -36,26 +37,29 @@ std::vector<QRgb> DrawCell(int k, TColor color)
 
 struct RowJob {
     QImage *picture;
-    const std::vector<const QRgb *> *cells; // cell of each knot of the row
-    const QRgb *panelRow;                   // margin pixels left and right of the knots
+    const std::uint8_t *kinds; // per knot of the row: 0 background, 1 foreground
+    int knots;
+    const QRgb *const *cells;  // the two cells, by kind
+    const QRgb *panelRow;      // margin pixels left and right of the knots
     int pictureWidth;
     int margin;
     int firstLine;
 };
 
-// One knot row, all its pixel lines. K is a constant here so that the cell copies
-// become a few moves instead of calls.
+// One knot row, all its pixel lines, choosing cells by index rather than by branch
+// (knot patterns are as unpredictable as pictures). K is a constant here so that
+// each cell copy becomes a few moves instead of a call.
 template <int K>
 void DrawKnotRowFixed(const RowJob &job)
 {
-    const auto &cells = *job.cells;
     const std::size_t right = static_cast<std::size_t>(job.pictureWidth - job.margin);
     for (int cy = 0; cy < K; ++cy) {
         auto *dst = reinterpret_cast<QRgb *>(job.picture->scanLine(job.firstLine + cy));
         std::memcpy(dst, job.panelRow, static_cast<std::size_t>(job.margin) * sizeof(QRgb));
+        const QRgb *lines[2] = {job.cells[0] + cy * K, job.cells[1] + cy * K};
         QRgb *out = dst + job.margin;
-        for (const QRgb *cell : cells) {
-            std::memcpy(out, cell + cy * K, K * sizeof(QRgb));
+        for (int c = 0; c < job.knots; ++c) {
+            std::memcpy(out, lines[job.kinds[c]], K * sizeof(QRgb));
             out += K;
         }
         std::memcpy(dst + right, job.panelRow + right, static_cast<std::size_t>(job.margin) * sizeof(QRgb));
@@ -64,14 +68,16 @@ void DrawKnotRowFixed(const RowJob &job)
 
 void DrawKnotRowAnySize(const RowJob &job, int k)
 {
-    const auto &cells = *job.cells;
     const std::size_t right = static_cast<std::size_t>(job.pictureWidth - job.margin);
+    const auto bytes = static_cast<std::size_t>(k) * sizeof(QRgb);
     for (int cy = 0; cy < k; ++cy) {
         auto *dst = reinterpret_cast<QRgb *>(job.picture->scanLine(job.firstLine + cy));
         std::memcpy(dst, job.panelRow, static_cast<std::size_t>(job.margin) * sizeof(QRgb));
+        const std::size_t offset = static_cast<std::size_t>(cy) * static_cast<std::size_t>(k);
+        const QRgb *lines[2] = {job.cells[0] + offset, job.cells[1] + offset};
         QRgb *out = dst + job.margin;
-        for (const QRgb *cell : cells) {
-            std::memcpy(out, cell + static_cast<std::size_t>(cy) * k, static_cast<std::size_t>(k) * sizeof(QRgb));
+        for (int c = 0; c < job.knots; ++c) {
+            std::memcpy(out, lines[job.kinds[c]], bytes);
             out += k;
         }
         std::memcpy(dst + right, job.panelRow + right, static_cast<std::size_t>(job.margin) * sizeof(QRgb));
@@ -167,22 +173,21 @@ void KnotPainter::Draw(QImage &picture, const QImage &knotRaster, int knotSize, 
         return;
 
     PrepareCells(k, backColor, faceColor);
-    std::vector<const QRgb *> cells(static_cast<std::size_t>(w));
+    const QRgb *cells[2] = {backCell_.data(), faceCell_.data()};
+    kinds_.resize(static_cast<std::size_t>(w));
+    int *columns = counts.columns.data();
     const RowDrawer fixed = k < static_cast<int>(kFixedDrawers.size()) ? kFixedDrawers[static_cast<std::size_t>(k)] : nullptr;
     for (int r = 0; r < h; ++r) {
         const auto *knots = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
-        int background = 0;
+        int foreground = 0;
         for (int c = 0; c < w; ++c) {
-            if (IsWhite(knots[c])) {
-                cells[static_cast<std::size_t>(c)] = backCell_.data();
-                ++background;
-            } else {
-                cells[static_cast<std::size_t>(c)] = faceCell_.data();
-                ++counts.columns[static_cast<std::size_t>(c)];
-            }
+            const int face = (knots[c] & 0xFFFFFFu) != 0xFFFFFFu;
+            kinds_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(face);
+            columns[c] += face;
+            foreground += face;
         }
-        counts.rows[static_cast<std::size_t>(r)] = background;
-        const RowJob job{&picture, &cells, panelRow_.data(), pw, margin, margin + r * k};
+        counts.rows[static_cast<std::size_t>(r)] = w - foreground;
+        const RowJob job{&picture, kinds_.data(), w, cells, panelRow_.data(), pw, margin, margin + r * k};
         if (fixed)
             fixed(job);
         else

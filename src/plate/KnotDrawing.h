@@ -3,6 +3,7 @@
 #include "platform/Color.h"
 
 #include <QImage>
+#include <cstdint>
 #include <vector>
 
 namespace knot {
@@ -38,6 +39,8 @@ private:
     std::vector<QRgb> backgroundRow_; // picture background between edge and panel
     std::vector<QRgb> panelEdgeRow_;  // top and bottom edge of the knot panel
     std::vector<QRgb> panelRow_;      // inside the panel: white between the panel's edges
+
+    std::vector<std::uint8_t> kinds_; // one knot row: 0 background, 1 foreground
 };
 
 } // namespace knot

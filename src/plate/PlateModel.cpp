@@ -1,6 +1,8 @@
 #include "plate/PlateModel.h"
 
-#include "plate/LayerSources.h"
+#include "layers/FontLayer.h"
+#include "layers/ImageEffect.h"
+#include "layers/PictureFile.h"
 #include "plate/PlateLabels.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"

@@ -1,0 +1,165 @@
+// knotplate-cli as a user runs it: a separate process, real files, exit codes.
+#include "layers/PictureFile.h"
+#include "plate/PlateModel.h"
+#include "platform/Raster.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace knot;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun Cli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(KNOTPLATE_CLI), arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    QString Path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // A picture with a black disc and a grey band, saved as a BMP the CLI can read.
+    QString MakePicture()
+    {
+        QImage picture = NewRaster(60, 40);
+        picture.fill(kWhitePixel);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                if ((x - 20) * (x - 20) + (y - 20) * (y - 20) < 150)
+                    picture.setPixel(x, y, qRgb(0, 0, 0));
+                else if (x > 40)
+                    picture.setPixel(x, y, qRgb(90, 140, 200));
+            }
+        const QString path = Path("source.bmp");
+        SavePlatePicture(picture, path);
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CliTest, RendersTheSamePlateAsTheModel)
+{
+    const QString source = MakePicture();
+    const QString output = Path("plate.bmp");
+    const CliRun run = Cli({QStringLiteral("render"), QStringLiteral("-o"), output, QStringLiteral("--width"),
+                         QStringLiteral("40"), QStringLiteral("--height"), QStringLiteral("30"),
+                         QStringLiteral("--knot-size"), QStringLiteral("6"), QStringLiteral("--back-color"),
+                         QStringLiteral("navy"), QStringLiteral("--image"), source, QStringLiteral("--angle"),
+                         QStringLiteral("30"), QStringLiteral("--scale-width"), QStringLiteral("50"),
+                         QStringLiteral("--threshold"), QStringLiteral("120"), QStringLiteral("--invert"),
+                         QStringLiteral("--center"), QStringLiteral("--text"), QStringLiteral("福"),
+                         QStringLiteral("--font-size"), QStringLiteral("10"), QStringLiteral("--left"),
+                         QStringLiteral("-2"), QStringLiteral("--top"), QStringLiteral("3")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    TPlateModel plate;
+    plate.SetPlateData({40, 30, 6, MakeColor(0, 0, 128), clYellow});
+    TKnotImageLayerData image;
+    image.Angle = 30;
+    image.RateWidth = 50;
+    image.ColorSplit = 120;
+    image.Invert = true;
+    plate.AddImageLayer(image, LoadPictureFile(source));
+    plate.CenterLayer();
+    TKnotFontLayerData text;
+    text.Text = QStringLiteral("福");
+    text.FontSize = 10;
+    text.Left = -2;
+    text.Top = 3;
+    plate.AddFontLayer(text);
+
+    const QImage saved = LoadPictureFile(output);
+    EXPECT_EQ(saved, plate.PlateBitmap());
+}
+
+TEST_F(CliTest, WritesJpegOrBmpByExtension)
+{
+    for (const char *name : {"a.jpg", "b.JPEG", "c.bmp"}) {
+        const QString output = Path(name);
+        ASSERT_EQ(Cli({QStringLiteral("render"), QStringLiteral("-o"), output}).exitCode, 0) << name;
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(2);
+        EXPECT_EQ(head, QString::fromUtf8(name).endsWith(QLatin1String("bmp")) ? QByteArray("BM")
+                                                                                 : QByteArray("\xFF\xD8"))
+            << name;
+        TPlateModel defaults;
+        defaults.SetPlateData({32, 32, 11, clRed, clYellow});
+        EXPECT_EQ(QImageReader(output).size(), defaults.PlateBitmap().size()) << name;
+    }
+}
+
+TEST_F(CliTest, FailuresLeaveNoOutputAndSayWhy)
+{
+    const QString output = Path("plate.jpg");
+    // Usage errors: exit 2, the option and its range named.
+    CliRun run = Cli({QStringLiteral("render"), QStringLiteral("-o"), output, QStringLiteral("--knot-size"),
+                   QStringLiteral("25")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QLatin1String("--knot-size")) && run.err.contains(QLatin1String("19")))
+        << run.err.toStdString();
+    EXPECT_EQ(Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("plate.png")}).exitCode, 2);
+    EXPECT_EQ(Cli({QStringLiteral("paint")}).exitCode, 2);
+    EXPECT_FALSE(QFile::exists(output));
+
+    // A picture that cannot be read: exit 1, and an existing output stays as it was.
+    QFile old(output);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old plate");
+    old.close();
+    QFile broken(Path("broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\xFF\xD8\xFF\xE0 not really a jpeg");
+    broken.close();
+    run = Cli({QStringLiteral("render"), QStringLiteral("-o"), output, QStringLiteral("--image"),
+               Path("broken.jpg")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QLatin1String("broken.jpg"))) << run.err.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old plate"));
+    old.close();
+
+    EXPECT_EQ(Cli({QStringLiteral("render"), QStringLiteral("-o"), output, QStringLiteral("--image"),
+                   Path("missing.bmp")})
+                  .exitCode,
+              1);
+    run = Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("no/such/folder/plate.bmp")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_EQ(dir.path(), QFileInfo(output).absolutePath());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // plate.jpg, broken.jpg
+}
+
+TEST_F(CliTest, HelpAndFonts)
+{
+    const CliRun help = Cli({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *option : {"--width", "--height", "--knot-size", "--back-color", "--face-color", "--image",
+                               "--angle", "--scale-width", "--scale-height", "--red", "--green", "--blue",
+                               "--brightness", "--contrast", "--saturation", "--threshold", "--invert", "--flip",
+                               "--flop", "--left", "--top", "--center", "--text", "--font", "--font-size",
+                               "--bold", "fonts"})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
+    const CliRun fonts = Cli({QStringLiteral("fonts")});
+    EXPECT_EQ(fonts.exitCode, 0);
+    EXPECT_TRUE(fonts.out.contains(QLatin1String("WenQuanYi Zen Hei"))) << fonts.out.toStdString();
+}

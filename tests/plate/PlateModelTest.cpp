@@ -1,0 +1,330 @@
+#include "plate/PlateModel.h"
+#include "platform/Error.h"
+#include "platform/Raster.h"
+
+#include <gtest/gtest.h>
+
+using namespace knot;
+
+namespace {
+
+// A picture of one colour; with neutral settings an even-sized picture becomes a
+// raster of the same size, black staying black and white staying white.
+QImage Solid(int w, int h, QRgb pixel = ToPixel(clBlack))
+{
+    QImage image = NewRaster(w, h);
+    image.fill(pixel);
+    return image;
+}
+
+TKnotImageLayerData At(int left, int top)
+{
+    TKnotImageLayerData data;
+    data.Left = left;
+    data.Top = top;
+    return data;
+}
+
+TKnotFontLayerData Text(const char *text)
+{
+    TKnotFontLayerData data;
+    data.Text = QString::fromUtf8(text);
+    data.FontName = QStringLiteral("WenQuanYi Zen Hei");
+    data.FontSize = 12;
+    return data;
+}
+
+// Foreground knots as a W x H grid of '#' and '.'.
+std::string Knots(const TPlateModel &plate)
+{
+    std::string out;
+    const QImage &k = plate.KnotBitmap();
+    for (int y = 0; y < k.height(); ++y) {
+        for (int x = 0; x < k.width(); ++x)
+            out += IsWhite(k.pixel(x, y)) ? '.' : '#';
+        out += '\n';
+    }
+    return out;
+}
+
+bool Foreground(const TPlateModel &plate, int column, int row) // 1-based, like the knot editing
+{
+    return !IsWhite(plate.KnotBitmap().pixel(column - 1, row - 1));
+}
+
+struct ChangeCounter {
+    explicit ChangeCounter(TPlateModel &plate)
+    {
+        QObject::connect(&plate, &TPlateModel::PictureChanged, [this] { ++count; });
+    }
+    int count = 0;
+};
+
+
+void UseSmallPlate(TPlateModel &plate, int w = 8, int h = 8, int k = 4)
+{
+    plate.SetPlateData({w, h, k, clRed, clYellow});
+}
+
+} // namespace
+
+TEST(PlateModel, StartsEmptyWithAllBackgroundKnots)
+{
+    TPlateModel plate;
+    EXPECT_EQ(plate.LayerCount(), 0);
+    EXPECT_EQ(plate.LayerIndex(), -1);
+    EXPECT_EQ(plate.PlateData(), (TPlateGridData{32, 32, 9, clRed, clYellow}));
+    EXPECT_EQ(plate.KnotBitmap().size(), QSize(32, 32));
+    EXPECT_EQ(plate.Counts().rows, std::vector<int>(32, 32));
+    EXPECT_EQ(plate.Counts().columns, std::vector<int>(32, 0));
+    const int m = plate.Margin();
+    EXPECT_GT(m, 10); // knot size 9 carries the numbered margin
+    EXPECT_EQ(plate.PlateBitmap().size(), QSize(32 * 9 + 2 * m, 32 * 9 + 2 * m));
+}
+
+TEST(PlateModel, PictureSizeFollowsTheSettings)
+{
+    TPlateModel plate;
+    plate.SetPlateData({32, 32, 8, clRed, clYellow});
+    EXPECT_EQ(plate.Margin(), 10);
+    EXPECT_EQ(plate.PlateBitmap().size(), QSize(276, 276));
+    plate.SetPlateData({40, 12, 1, clRed, clYellow});
+    EXPECT_EQ(plate.PlateBitmap().size(), QSize(60, 32));
+    // Knot size 1: each knot is the single pixel at (10 + c, 10 + r).
+    EXPECT_EQ(FromPixel(plate.PlateBitmap().pixel(10, 10)), clRed);
+    EXPECT_EQ(FromPixel(plate.PlateBitmap().pixel(49, 21)), clRed);
+    EXPECT_EQ(FromPixel(plate.PlateBitmap().pixel(0, 0)), TColor(6579300));
+    EXPECT_EQ(FromPixel(plate.PlateBitmap().pixel(3, 3)), TColor(14474460));
+    EXPECT_EQ(FromPixel(plate.PlateBitmap().pixel(6, 6)), TColor(11842740));
+    EXPECT_EQ(FromPixel(plate.PlateBitmap().pixel(9, 9)), clWhite);
+    plate.SetPlateData({32, 32, 9, clRed, clYellow});
+    EXPECT_GT(plate.Margin(), 10);
+}
+
+TEST(PlateModel, LayersComposeByAndWhereverTheyLie)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    ChangeCounter changes(plate);
+    plate.AddImageLayer(At(-3, 1), Solid(6, 2)); // only columns 4..6 of it reach the plate
+    EXPECT_EQ(changes.count, 1);
+    plate.AddImageLayer(At(1, 2), Solid(2, 4));
+    EXPECT_EQ(Knots(plate), "........\n"
+                            "###.....\n"
+                            "###.....\n"
+                            ".##.....\n"
+                            ".##.....\n"
+                            ".##.....\n"
+                            "........\n"
+                            "........\n");
+    EXPECT_EQ(plate.Counts().rows[1], 5);
+    EXPECT_EQ(plate.Counts().columns[1], 5);
+    // Any non-white pixel is ink, however light.
+    plate.AddImageLayer(At(6, 6), Solid(2, 2, qRgb(254, 254, 254)));
+    EXPECT_TRUE(Foreground(plate, 7, 7));
+    EXPECT_EQ(plate.LayerIndex(), 2);
+}
+
+TEST(PlateModel, LayerIndicesFollowTheKindsAlongTheLayerOrder)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    plate.AddFontLayer(Text("A"));
+    plate.AddImageLayer(At(0, 0), Solid(2, 2));
+    plate.AddFontLayer(Text("B"));
+    EXPECT_EQ(plate.LayerIndex(), 2);
+    EXPECT_EQ(plate.FontLayerIndex(), 1);
+    EXPECT_EQ(plate.ImageLayerIndex(), 0);
+    EXPECT_FALSE(plate.IsImageLayer());
+
+    plate.SetLayerIndex(3); // beyond the last layer: ignored
+    EXPECT_EQ(plate.LayerIndex(), 2);
+    plate.SetLayerIndex(0);
+    EXPECT_EQ(plate.FontLayerIndex(), 0);
+    EXPECT_EQ(plate.ImageLayerIndex(), -1);
+    plate.SetLayerIndex(-7);
+    EXPECT_EQ(plate.LayerIndex(), -1);
+    EXPECT_EQ(plate.FontLayerIndex(), -1);
+    EXPECT_EQ(plate.ImageLayerIndex(), -1);
+    TKnotFontLayerData font;
+    EXPECT_THROW(plate.GetFontLayerData(font), KnotError);
+    EXPECT_THROW(plate.IsImageLayer(), KnotError);
+
+    plate.SetLayerIndex(2);
+    plate.DeleteLayer(); // the last: the new last layer becomes current
+    EXPECT_EQ(plate.LayerIndex(), 1);
+    EXPECT_TRUE(plate.IsImageLayer());
+    EXPECT_EQ(plate.FontLayerIndex(), 0);
+    EXPECT_EQ(plate.ImageLayerIndex(), 0);
+
+    plate.SetLayerIndex(0);
+    plate.DeleteLayer(); // in the middle: the one that followed takes its place
+    EXPECT_EQ(plate.LayerIndex(), 0);
+    EXPECT_TRUE(plate.IsImageLayer());
+    plate.DeleteLayer();
+    EXPECT_EQ(plate.LayerIndex(), -1);
+    EXPECT_EQ(plate.LayerCount(), 0);
+    EXPECT_EQ(plate.Counts().rows, std::vector<int>(8, 8));
+}
+
+TEST(PlateModel, RecordsAreReadAndReplacedForTheCurrentLayerOfTheirKind)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    ChangeCounter changes(plate);
+    plate.AddImageLayer(At(0, 0), Solid(4, 4));
+    TKnotImageLayerData data;
+    plate.GetImageLayerData(data);
+    EXPECT_EQ(data, At(0, 0));
+    data.Brightness = 100; // all white: no knots
+    plate.SetImageLayerData(data);
+    EXPECT_EQ(Knots(plate).find('#'), std::string::npos);
+    TKnotImageLayerData back;
+    plate.GetImageLayerData(back);
+    EXPECT_EQ(back, data);
+    QImage source;
+    plate.GetImageLayerSource(source);
+    EXPECT_EQ(source, Solid(4, 4));
+
+    // No text layer at or before the current one: nothing changes, nothing redraws.
+    const int before = changes.count;
+    plate.SetFontLayerData(Text("X"));
+    EXPECT_EQ(changes.count, before);
+    TKnotFontLayerData font;
+    EXPECT_THROW(plate.GetFontLayerData(font), KnotError);
+}
+
+TEST(PlateModel, ALayerThatCannotBeRenderedChangesNothing)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    plate.AddImageLayer(At(0, 0), Solid(4, 4));
+    ChangeCounter changes(plate);
+    // One pixel wide at angle 0 has nothing left to turn.
+    EXPECT_THROW(plate.AddImageLayer(At(0, 0), Solid(1, 5)), KnotError);
+    EXPECT_EQ(plate.LayerCount(), 1);
+    EXPECT_EQ(plate.LayerIndex(), 0);
+
+    EXPECT_EQ(changes.count, 0);
+
+    // A scale that leaves no pixel is not a failure: the layer just has no knots.
+    TKnotImageLayerData tiny;
+    plate.GetImageLayerData(tiny);
+    tiny.RateWidth = tiny.RateHeight = 5;
+    plate.SetImageLayerData(tiny);
+    EXPECT_EQ(plate.LayerBitmap(0).width() * plate.LayerBitmap(0).height(), 0);
+    EXPECT_EQ(Knots(plate).find('#'), std::string::npos);
+    plate.SetKnot(1, 1, false); // nothing to paint on
+    EXPECT_EQ(Knots(plate).find('#'), std::string::npos);
+}
+
+TEST(PlateModel, KnotEditsLiveInTheCurrentLayerRaster)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    plate.AddImageLayer(At(2, 2), Solid(4, 4, kWhitePixel)); // covers knots 3..6
+    plate.AddImageLayer(At(0, 0), Solid(2, 2));              // covers knots 1..2, current
+    ChangeCounter changes(plate);
+
+    plate.SetKnot(4, 4, false); // outside the current layer: nothing, not even a redraw
+    EXPECT_FALSE(Foreground(plate, 4, 4));
+    EXPECT_EQ(changes.count, 0);
+
+    plate.SetLayerIndex(0);
+    plate.SetKnot(4, 4, false);
+    EXPECT_TRUE(Foreground(plate, 4, 4));
+    EXPECT_EQ(changes.count, 1);
+    plate.SetKnot(6, 6, false);
+    plate.SetKnot(6, 6, true);
+    EXPECT_FALSE(Foreground(plate, 6, 6));
+
+    // The edit moves with the layer, survives leaving the plate and coming back.
+    plate.MoveLayer(100, 0);
+    EXPECT_FALSE(Foreground(plate, 4, 4));
+    plate.MoveLayer(-99, 1);
+    EXPECT_TRUE(Foreground(plate, 5, 5));
+    plate.CenterLayer(); // 4 x 4 on 8 x 8
+    EXPECT_TRUE(Foreground(plate, 4, 4));
+
+    // Survives shrinking the plate below it and growing it again.
+    plate.SetPlateData({8, 8, 4, clRed, clYellow});
+    plate.SetPlateData({8, 8, 2, clRed, clYellow});
+    EXPECT_TRUE(Foreground(plate, 4, 4));
+
+    // Clearing where another layer also inks leaves a foreground knot.
+    plate.SetLayerIndex(1);
+    plate.MoveLayer(2, 2); // black 2 x 2 now on knots 3..4
+    plate.SetLayerIndex(0);
+    plate.SetKnot(4, 4, true);
+    EXPECT_TRUE(Foreground(plate, 4, 4));
+
+    // Rendering the layer again drops the edits.
+    plate.SetLayerIndex(0);
+    TKnotImageLayerData data;
+    plate.GetImageLayerData(data);
+    plate.SetKnot(3, 3, false);
+    plate.SetLayerIndex(1);
+    plate.MoveLayer(10, 10);
+    plate.SetLayerIndex(0);
+    plate.SetImageLayerData(data);
+    EXPECT_FALSE(Foreground(plate, 3, 3));
+}
+
+TEST(PlateModel, ToggleFlipsWhiteAndInkButTurnsGreyWhite)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    QImage picture = Solid(4, 2, kWhitePixel);
+    picture.setPixel(1, 0, ToPixel(clBlack));
+    picture.setPixel(2, 0, qRgb(120, 120, 120));
+    plate.AddImageLayer(At(0, 0), picture);
+    plate.ToggleKnot(1, 1);
+    plate.ToggleKnot(2, 1);
+    plate.ToggleKnot(3, 1);
+    EXPECT_EQ(Knots(plate).substr(0, 4), "#...");
+    plate.ToggleKnot(1, 1);
+    plate.ToggleKnot(2, 1);
+    plate.ToggleKnot(3, 1);
+    EXPECT_EQ(Knots(plate).substr(0, 4), ".##.");
+}
+
+TEST(PlateModel, CenterUsesDivisionThatCutsTowardZero)
+{
+    TPlateModel plate; // 32 x 32
+    plate.AddImageLayer(At(5, 5), Solid(20, 10));
+    plate.CenterLayer();
+    TKnotImageLayerData data;
+    plate.GetImageLayerData(data);
+    EXPECT_EQ(data.Left, 6);
+    EXPECT_EQ(data.Top, 11);
+    plate.AddImageLayer(At(0, 0), Solid(38, 2)); // 38 pixels give a 38-wide raster
+    plate.CenterLayer();
+    plate.GetImageLayerData(data);
+    EXPECT_EQ(data.Left, -3); // (32 - 38) div 2
+}
+
+TEST(PlateModel, PixelToKnotCountsFromOneInsideTheKnotArea)
+{
+    TPlateModel plate;
+    plate.SetPlateData({32, 32, 8, clRed, clYellow});
+    const std::vector<std::pair<int, int>> cases = {{10, 0}, {11, 1}, {17, 1}, {18, 2}, {25, 2},
+                                                    {26, 3}, {9, 0},  {3, 0},  {2, -1}, {0, -1},
+                                                    {400, 49}};
+    for (const auto &[pixel, knot] : cases) {
+        EXPECT_EQ(plate.PixelToKnot(QPoint(pixel, pixel)), QPoint(knot, knot)) << pixel;
+    }
+}
+
+TEST(PlateModel, OperationsOnNoCurrentLayerDoNothing)
+{
+    TPlateModel plate;
+    ChangeCounter changes(plate);
+    plate.SetKnot(1, 1, false);
+    plate.ToggleKnot(1, 1);
+    plate.MoveLayer(1, 1);
+    plate.CenterLayer();
+    plate.DeleteLayer();
+    plate.SetFontLayerData(Text("A"));
+    plate.SetImageLayerData(At(0, 0));
+    EXPECT_EQ(changes.count, 0);
+}

@@ -66,30 +66,34 @@ int Adjustment(std::int32_t v, int lo, int hi)
     return static_cast<int>(std::clamp<std::int64_t>(MapAdjustment(v, lo, hi), -kAdjustmentLimit, kAdjustmentLimit));
 }
 
-// What the threshold makes of each grey level: on a grey pixel L is its level (the formula is
-// kept all the same).
-std::array<QRgb, 256> ColorSplitGreyTable(int ColorSplit, const std::array<long double, 256> &red,
-                                          const std::array<long double, 256> &green,
-                                          const std::array<long double, 256> &blue)
-{
-    std::array<QRgb, 256> table{};
-    for (std::size_t i = 0; i < 256; ++i)
-        table[i] = (RoundEven(red[i] + green[i] + blue[i]) & 0xFF) >= ColorSplit ? kWhitePixel : kBlackPixel;
-    return table;
-}
-
+// The three products of the threshold's L, each rounded to long double as the sum takes them.
 struct LumaProducts {
     std::array<long double, 256> red{}, green{}, blue{};
+
     LumaProducts()
     {
-        // Each product rounded to long double, as the sum takes them.
         for (int i = 0; i < 256; ++i) {
             red[static_cast<std::size_t>(i)] = 0.3L * i;
             green[static_cast<std::size_t>(i)] = 0.59L * i;
             blue[static_cast<std::size_t>(i)] = 0.11L * i;
         }
     }
+    // L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue), its low 8 bits.
+    std::int64_t Level(std::size_t r, std::size_t g, std::size_t b) const
+    {
+        return RoundEven(red[r] + green[g] + blue[b]) & 0xFF;
+    }
 };
+
+// What the threshold makes of each grey level: on a grey pixel L is its level (the formula is
+// applied all the same).
+std::array<QRgb, 256> ColorSplitGreyTable(int ColorSplit, const LumaProducts &luma)
+{
+    std::array<QRgb, 256> table{};
+    for (std::size_t i = 0; i < 256; ++i)
+        table[i] = luma.Level(i, i, i) >= ColorSplit ? kWhitePixel : kBlackPixel;
+    return table;
+}
 
 bool TooLarge(std::int64_t width, std::int64_t height)
 {
@@ -123,19 +127,17 @@ void ApplyColorSplit(int ColorSplit, QImage &Picture)
     if (Picture.format() != kRasterFormat)
         Picture = Picture.convertToFormat(kRasterFormat);
     const LumaProducts luma;
-    const std::array<QRgb, 256> greyResult = ColorSplitGreyTable(ColorSplit, luma.red, luma.green, luma.blue);
+    const std::array<QRgb, 256> greyResult = ColorSplitGreyTable(ColorSplit, luma);
     const int width = Picture.width();
     for (int y = 0; y < Picture.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(Picture.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const QRgb p = row[x];
             const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (r == g && g == b) {
+            if (r == g && g == b)
                 row[x] = greyResult[r];
-            } else {
-                const std::int64_t L = RoundEven(luma.red[r] + luma.green[g] + luma.blue[b]) & 0xFF;
-                row[x] = L >= ColorSplit ? kWhitePixel : kBlackPixel;
-            }
+            else
+                row[x] = luma.Level(r, g, b) >= ColorSplit ? kWhitePixel : kBlackPixel;
         }
     }
 }
@@ -171,7 +173,9 @@ void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
         }
     }
 
-    // Steps 5 to 13 are pixel by pixel (the mirrors only move pixels), so they run as one pass.
+    // The colour steps in their order (offsets, brightness, contrast, saturation, grey,
+    // inversion, threshold) work pixel by pixel and the mirrors only move pixels, so one pass
+    // with the steps' tables composed gives what the steps give one after another.
     GreySteps steps;
     steps.red = steps.green = steps.blue = IdentityTable();
     if (Data.Red != 0 || Data.Green != 0 || Data.Blue != 0) {
@@ -195,10 +199,8 @@ void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
     // The grey level becomes the final pixel: inverted, then cut at the threshold.
     const ChannelTable level = Data.Invert ? InversionTable() : IdentityTable();
     std::array<QRgb, 256> split{};
-    if (Data.ColorSplit != 0) {
-        const LumaProducts luma;
-        split = ColorSplitGreyTable(Data.ColorSplit, luma.red, luma.green, luma.blue);
-    }
+    if (Data.ColorSplit != 0)
+        split = ColorSplitGreyTable(Data.ColorSplit, LumaProducts());
     for (std::size_t i = 0; i < 256; ++i) {
         const QRgb v = level[i];
         steps.grey[i] = Data.ColorSplit != 0 ? split[v] : (kBlackPixel | (v << 16) | (v << 8) | v);

@@ -12,14 +12,13 @@ namespace knot {
 
 namespace {
 
-using Table = ChannelTable;
 
 constexpr QRgb kOpaque = 0xFF000000u;
 
 // Rotations and resizes run over the destination in tiles of this many columns and rows, so
 // that the source pixels a tile reads (a turned patch) stay in the caches.
-constexpr int kTileColumns = 64;
-constexpr int kTileRows = 64;
+constexpr int kTileColumns = 32;
+constexpr int kTileRows = 32;
 
 constexpr std::array<std::uint8_t, 256> kThird = [] {
     std::array<std::uint8_t, 256> third{};
@@ -61,7 +60,7 @@ void MakeRasterFormat(QImage &picture)
 QRgb *RowOf(QImage &picture, int y) { return reinterpret_cast<QRgb *>(picture.scanLine(y)); }
 
 // Every pixel through one table per channel, row by row.
-void MapChannels(QImage &picture, const Table &red, const Table &green, const Table &blue)
+void MapChannels(QImage &picture, const ChannelTable &red, const ChannelTable &green, const ChannelTable &blue)
 {
     if (IsEmptyPicture(picture))
         return;
@@ -77,11 +76,11 @@ void MapChannels(QImage &picture, const Table &red, const Table &green, const Ta
     }
 }
 
-void MapChannels(QImage &picture, const Table &table) { MapChannels(picture, table, table, table); }
+void MapChannels(QImage &picture, const ChannelTable &table) { MapChannels(picture, table, table, table); }
 
-template <typename F> Table MakeTable(F f)
+template <typename F> ChannelTable MakeTable(F f)
 {
-    Table table{};
+    ChannelTable table{};
     for (int i = 0; i < 256; ++i)
         table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(Clamp255(f(std::int64_t(i))));
     return table;
@@ -177,14 +176,12 @@ private:
 std::vector<int> EnlargeMap(int from, int to)
 {
     const float ratio = static_cast<float>(static_cast<long double>(to) / from);
+    const auto start = [ratio](int c) { return RoundEven(static_cast<long double>(c) * ratio); };
     std::vector<int> map(static_cast<std::size_t>(to));
     int c = 0;
-    std::int64_t next = from > 1 ? RoundEven(static_cast<long double>(1) * ratio) : 0;
     for (int x = 0; x < to; ++x) {
-        while (c + 1 < from && next <= x) {
+        while (c + 1 < from && start(c + 1) <= x)
             ++c;
-            next = RoundEven(static_cast<long double>(c + 1) * ratio);
-        }
         map[static_cast<std::size_t>(x)] = c;
     }
     return map;
@@ -428,54 +425,94 @@ ChannelTable Compose(const ChannelTable &a, const ChannelTable &b)
 
 namespace {
 
-template <bool Saturate> QRgb GreyStepsPixel(const GreySteps &steps, QRgb p)
-{
-    unsigned r = steps.red[(p >> 16) & 0xFF];
-    unsigned g = steps.green[(p >> 8) & 0xFF];
-    unsigned b = steps.blue[p & 0xFF];
-    if constexpr (Saturate) {
-        const unsigned level = kThird[r] + kThird[g] + kThird[b];
-        const int base = static_cast<int>(level) - steps.saturation[level];
-        r = static_cast<unsigned>(Clamp255(base + steps.saturation[r]));
-        g = static_cast<unsigned>(Clamp255(base + steps.saturation[g]));
-        b = static_cast<unsigned>(Clamp255(base + steps.saturation[b]));
+// The steps folded into fewer lookups: each channel goes straight to the third of its value
+// after its table (what the grey conversion adds up); with saturation, to A of that value, and
+// one table over every sum base + A that can occur does the clamp and the third at once.
+class FoldedGreySteps {
+public:
+    explicit FoldedGreySteps(const GreySteps &steps) : grey_(steps.grey)
+    {
+        for (std::size_t i = 0; i < 256; ++i) {
+            redThird_[i] = kThird[steps.red[i]];
+            greenThird_[i] = kThird[steps.green[i]];
+            blueThird_[i] = kThird[steps.blue[i]];
+        }
+        if (!steps.saturate)
+            return;
+        const std::array<int, 256> &a = steps.saturation;
+        for (std::size_t i = 0; i < 256; ++i) {
+            redA_[i] = a[steps.red[i]];
+            greenA_[i] = a[steps.green[i]];
+            blueA_[i] = a[steps.blue[i]];
+            base_[i] = static_cast<int>(i) - a[i]; // g - A(g); g is at most 255
+        }
+        const auto [minA, maxA] = std::minmax_element(a.begin(), a.end());
+        const auto [minBase, maxBase] = std::minmax_element(base_.begin(), base_.end());
+        const int lowest = *minBase + *minA;
+        const int highest = *maxBase + *maxA;
+        clampThird_.resize(static_cast<std::size_t>(highest - lowest + 1));
+        for (int v = lowest; v <= highest; ++v)
+            clampThird_[static_cast<std::size_t>(v - lowest)] = kThird[static_cast<std::size_t>(Clamp255(v))];
+        for (int &b : base_)
+            b -= lowest;
     }
-    return steps.grey[kThird[r] + kThird[g] + kThird[b]];
-}
+
+    template <bool Saturate> QRgb operator()(QRgb p) const
+    {
+        const std::size_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        const std::size_t level = std::size_t(redThird_[r]) + greenThird_[g] + blueThird_[b];
+        if constexpr (!Saturate) {
+            return grey_[level];
+        } else {
+            const int base = base_[level];
+            return grey_[std::size_t(clampThird_[static_cast<std::size_t>(base + redA_[r])])
+                         + clampThird_[static_cast<std::size_t>(base + greenA_[g])]
+                         + clampThird_[static_cast<std::size_t>(base + blueA_[b])]];
+        }
+    }
+
+private:
+    std::array<QRgb, 256> grey_;
+    std::array<std::uint8_t, 256> redThird_{}, greenThird_{}, blueThird_{};
+    std::array<int, 256> redA_{}, greenA_{}, blueA_{}, base_{};
+    std::vector<std::uint8_t> clampThird_;
+};
 
 // One row in place, reversed as well when mirroring left-right.
-template <bool Saturate> void GreyStepsRow(const GreySteps &steps, QRgb *row, int width)
+template <bool Saturate> void GreyStepsRow(const FoldedGreySteps &steps, bool mirror, QRgb *row, int width)
 {
-    if (!steps.mirrorLeftRight) {
+    if (!mirror) {
         for (int x = 0; x < width; ++x)
-            row[x] = GreyStepsPixel<Saturate>(steps, row[x]);
+            row[x] = steps.operator()<Saturate>(row[x]);
         return;
     }
     for (int i = 0, j = width - 1; i <= j; ++i, --j) {
-        const QRgb left = GreyStepsPixel<Saturate>(steps, row[i]);
-        const QRgb right = GreyStepsPixel<Saturate>(steps, row[j]);
+        const QRgb left = steps.operator()<Saturate>(row[i]);
+        const QRgb right = steps.operator()<Saturate>(row[j]);
         row[i] = right;
         row[j] = left;
     }
 }
 
-template <bool Saturate> void GreyStepsPicture(QImage &picture, const GreySteps &steps)
+template <bool Saturate> void GreyStepsPicture(QImage &picture, const GreySteps &plain)
 {
+    const FoldedGreySteps steps(plain);
+    const bool mirror = plain.mirrorLeftRight;
     const int width = picture.width();
     const int height = picture.height();
-    if (!steps.mirrorTopBottom) {
+    if (!plain.mirrorTopBottom) {
         for (int y = 0; y < height; ++y)
-            GreyStepsRow<Saturate>(steps, RowOf(picture, y), width);
+            GreyStepsRow<Saturate>(steps, mirror, RowOf(picture, y), width);
         return;
     }
     // Rows in pairs from both ends, each pair swapped while it is in the cache.
     for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
         QRgb *upper = RowOf(picture, top);
-        GreyStepsRow<Saturate>(steps, upper, width);
+        GreyStepsRow<Saturate>(steps, mirror, upper, width);
         if (top == bottom)
             break;
         QRgb *lower = RowOf(picture, bottom);
-        GreyStepsRow<Saturate>(steps, lower, width);
+        GreyStepsRow<Saturate>(steps, mirror, lower, width);
         std::swap_ranges(upper, upper + width, lower);
     }
 }

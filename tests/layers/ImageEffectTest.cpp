@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 
 using namespace knot;
@@ -426,5 +427,43 @@ TEST(ImageEffect, MatchesTheStepsOneByOne)
         EXPECT_EQ(Processed(d, source), StepByStep(d, source))
             << "round " << round << ": " << w << "x" << h << " angle " << d.Angle << " rates " << d.RateWidth << "/"
             << d.RateHeight;
+    }
+}
+
+TEST(ImageEffect, ValuesBeyondTheEditedRangesStillFollowTheSteps)
+{
+    const QImage source = Picture(9, 7, [](int x, int y) { return Px(x * 29 % 256, y * 37 % 256, (x * y * 13) % 256); });
+    const int values[] = {-5000, -101, 101, 5000};
+    for (const int v : values) {
+        TImageEffectData d;
+        d.Red = v;
+        d.Green = -v / 2;
+        d.Saturation = v;
+        EXPECT_EQ(Processed(d, source), StepByStep(d, source)) << v;
+        d = TImageEffectData{};
+        d.Brightness = v / 3;
+        d.Contrast = v;
+        d.Saturation = -v;
+        d.Flip = true;
+        EXPECT_EQ(Processed(d, source), StepByStep(d, source)) << v;
+    }
+}
+
+TEST(ImageEffect, ExtremeValuesDoNotOverflow)
+{
+    const QImage source = Picture(9, 7, [](int x, int y) { return Px(x * 29 % 256, y * 37 % 256, 77); });
+    for (const int v : {std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        TImageEffectData d;
+        d.Red = d.Green = d.Blue = d.Brightness = d.Contrast = d.Saturation = d.ColorSplit = v;
+        d.Angle = v;
+        QImage picture = source;
+        ApplyImageEffect(d, picture); // an overflow would stop the sanitizer build
+        d.RateWidth = v;
+        d.RateHeight = v;
+        picture = source;
+        if (v > 0)
+            EXPECT_THROW(ApplyImageEffect(d, picture), KnotError);
+        else
+            EXPECT_NO_THROW(ApplyImageEffect(d, picture)); // a negative scale gives an empty picture
     }
 }

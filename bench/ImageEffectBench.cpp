@@ -1,7 +1,6 @@
 // The image layer pipeline on a 4000 x 3000 photo-sized picture with every setting in use,
 // against copying the source picture's bytes with memcpy in the same run: compare as ratios.
 #include "layers/ImageEffect.h"
-#include "layers/PictureOps.h"
 #include "platform/Raster.h"
 
 #include <benchmark/benchmark.h>
@@ -65,16 +64,18 @@ void BM_ApplyImageEffect_4000x3000_30deg_50pct_AllSettings(benchmark::State &sta
     state.counters["out_pixels"] = static_cast<double>(picture.width()) * picture.height();
 }
 
-// The turn and scale alone, to see where the time goes.
-void BM_RotateAndResize_4000x3000_30deg_50pct(benchmark::State &state)
+// The same at 100 %: the whole turned canvas (about 23 million pixels) is made.
+void BM_ApplyImageEffect_4000x3000_30deg_100pct_AllSettings(benchmark::State &state)
 {
-    const QSize rotated = GetRotatedSize(4000, 3000, 30);
-    const QSize scaled(static_cast<int>(ScaledSide(rotated.width(), 50)),
-                       static_cast<int>(ScaledSide(rotated.height(), 50)));
+    TImageEffectData data = EverySetting();
+    data.RateWidth = data.RateHeight = 100;
+    QImage picture;
     for (auto _ : state) {
-        QImage result = RotateAndResize(Source(), rotated, rotated.width() / 2, rotated.height() / 2, 30, scaled);
-        benchmark::DoNotOptimize(result.constBits());
+        picture = Source();
+        ApplyImageEffect(data, picture);
+        benchmark::DoNotOptimize(picture.constBits());
     }
+    state.counters["out_pixels"] = static_cast<double>(picture.width()) * picture.height();
 }
 
 void BM_MemcpyOfTheSourcePicture(benchmark::State &state)
@@ -94,6 +95,6 @@ void BM_MemcpyOfTheSourcePicture(benchmark::State &state)
 
 BENCHMARK(BM_MemcpyOfTheSourcePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyImageEffect_4000x3000_30deg_50pct_AllSettings)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotateAndResize_4000x3000_30deg_50pct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyImageEffect_4000x3000_30deg_100pct_AllSettings)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

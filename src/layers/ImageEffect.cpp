@@ -156,23 +156,6 @@ void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
     if (TooLarge(rotated.width, rotated.height) || TooLarge(scaledWidth, scaledHeight))
         throw KnotError(QStringLiteral("图片太大，无法处理：旋转或缩放后的图片超过四亿个像素。"));
 
-    // Turned about the centre of the white canvas and scaled, nearest pixel; one pass when the
-    // size changes, since each scaled pixel is the turned pixel the resize picks.
-    QImage work;
-    if (scaledWidth > 0 && scaledHeight > 0) {
-        const int rotatedWidth = static_cast<int>(rotated.width);
-        const int rotatedHeight = static_cast<int>(rotated.height);
-        const int centerX = rotatedWidth / 2;
-        const int centerY = rotatedHeight / 2;
-        if (scaledWidth == rotated.width && scaledHeight == rotated.height) {
-            work = NewWhitePicture(rotatedWidth, rotatedHeight);
-            RotatePicture(source, work, centerX, centerY, Data.Angle);
-        } else {
-            work = RotateAndResize(source, QSize(rotatedWidth, rotatedHeight), centerX, centerY, Data.Angle,
-                                   QSize(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight)));
-        }
-    }
-
     // The colour steps in their order (offsets, brightness, contrast, saturation, grey,
     // inversion, threshold) work pixel by pixel and the mirrors only move pixels, so one pass
     // with the steps' tables composed gives what the steps give one after another.
@@ -207,7 +190,14 @@ void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
     }
     steps.mirrorLeftRight = Data.Flip;
     steps.mirrorTopBottom = Data.Flop;
-    ApplyGreySteps(work, steps);
+
+    // Turned about the centre of the white canvas, scaled, coloured and mirrored in one pass.
+    QImage work;
+    if (scaledWidth > 0 && scaledHeight > 0) {
+        const QSize rotatedSize(static_cast<int>(rotated.width), static_cast<int>(rotated.height));
+        work = TurnScaleAndGrey(source, rotatedSize, rotatedSize.width() / 2, rotatedSize.height() / 2, Data.Angle,
+                                QSize(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight)), steps);
+    }
 
     Picture = std::move(work);
 }

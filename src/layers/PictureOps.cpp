@@ -123,7 +123,7 @@ public:
     }
 
     // Destination row y at the columns whose terms (from ColumnTerms) are termsX[i0..i1-1] and
-    // termsY[i0..i1-1], into out[i0..i1-1]; pixels outside the source written white.
+    // termsY[i0..i1-1], into out[0..i1-i0-1]; pixels outside the source written white.
     void WhiteOutside(int y, const std::vector<std::int64_t> &termsX, const std::vector<std::int64_t> &termsY,
                       std::size_t i0, std::size_t i1, QRgb *out) const
     {
@@ -133,7 +133,7 @@ public:
         for (std::size_t i = i0; i < i1; ++i) {
             const std::int64_t X = termsX[i] + rowX;
             const std::int64_t Y = termsY[i] + rowY;
-            out[i] = static_cast<std::uint64_t>(X) < limitX_ && static_cast<std::uint64_t>(Y) < limitY_
+            out[i - i0] = static_cast<std::uint64_t>(X) < limitX_ && static_cast<std::uint64_t>(Y) < limitY_
                          ? Pixel(X, Y)
                          : kWhitePixel;
         }
@@ -278,29 +278,6 @@ QImage ResizeNearest(const QImage &source, QSize size)
         for (int x = 0; x < size.width(); ++x)
             out[x] = in[map.columns[static_cast<std::size_t>(x)]];
     }
-    return result;
-}
-
-QImage RotateAndResize(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                       QSize scaledSize)
-{
-    if (IsEmptySize(rotatedSize) || IsEmptySize(scaledSize))
-        return QImage();
-    const ResizeMap map = NearestResizeMap(rotatedSize, scaledSize);
-    const FixedRotation rotation(source, centerX, centerY, angle);
-    std::vector<std::int64_t> termsX;
-    std::vector<std::int64_t> termsY;
-    rotation.ColumnTerms(map.columns, termsX, termsY);
-    QImage result = NewRaster(scaledSize.width(), scaledSize.height());
-    // A destination row that repeats the rotated row of the one above is a copy of it.
-    ForEachTileRow(scaledSize.width(), scaledSize.height(), [&](int y, int x0, int x1) {
-        const int r = map.rows[static_cast<std::size_t>(y)];
-        QRgb *out = RowOf(result, y);
-        if (y > 0 && r == map.rows[static_cast<std::size_t>(y) - 1])
-            std::copy(RowOf(result, y - 1) + x0, RowOf(result, y - 1) + x1, out + x0);
-        else
-            rotation.WhiteOutside(r, termsX, termsY, static_cast<std::size_t>(x0), static_cast<std::size_t>(x1), out);
-    });
     return result;
 }
 
@@ -478,56 +455,54 @@ private:
     std::vector<std::uint8_t> clampThird_;
 };
 
-// One row in place, reversed as well when mirroring left-right.
-template <bool Saturate> void GreyStepsRow(const FoldedGreySteps &steps, bool mirror, QRgb *row, int width)
+template <bool Saturate>
+QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                        QSize scaledSize, const GreySteps &steps)
 {
-    if (!mirror) {
-        for (int x = 0; x < width; ++x)
-            row[x] = steps.operator()<Saturate>(row[x]);
-        return;
-    }
-    for (int i = 0, j = width - 1; i <= j; ++i, --j) {
-        const QRgb left = steps.operator()<Saturate>(row[i]);
-        const QRgb right = steps.operator()<Saturate>(row[j]);
-        row[i] = right;
-        row[j] = left;
-    }
-}
-
-template <bool Saturate> void GreyStepsPicture(QImage &picture, const GreySteps &plain)
-{
-    const FoldedGreySteps steps(plain);
-    const bool mirror = plain.mirrorLeftRight;
-    const int width = picture.width();
-    const int height = picture.height();
-    if (!plain.mirrorTopBottom) {
-        for (int y = 0; y < height; ++y)
-            GreyStepsRow<Saturate>(steps, mirror, RowOf(picture, y), width);
-        return;
-    }
-    // Rows in pairs from both ends, each pair swapped while it is in the cache.
-    for (int top = 0, bottom = height - 1; top <= bottom; ++top, --bottom) {
-        QRgb *upper = RowOf(picture, top);
-        GreyStepsRow<Saturate>(steps, mirror, upper, width);
-        if (top == bottom)
-            break;
-        QRgb *lower = RowOf(picture, bottom);
-        GreyStepsRow<Saturate>(steps, mirror, lower, width);
-        std::swap_ranges(upper, upper + width, lower);
-    }
+    const ResizeMap map = NearestResizeMap(rotatedSize, scaledSize);
+    const FixedRotation rotation(source, centerX, centerY, angle);
+    std::vector<std::int64_t> termsX;
+    std::vector<std::int64_t> termsY;
+    rotation.ColumnTerms(map.columns, termsX, termsY);
+    const FoldedGreySteps folded(steps);
+    const int width = scaledSize.width();
+    const int height = scaledSize.height();
+    QImage result = NewRaster(width, height);
+    const auto landingRow = [&](int y) { return RowOf(result, steps.mirrorTopBottom ? height - 1 - y : y); };
+    std::array<QRgb, kTileColumns> turned{};
+    ForEachTileRow(width, height, [&](int y, int x0, int x1) {
+        const int n = x1 - x0;
+        const int landingX = steps.mirrorLeftRight ? width - x1 : x0;
+        QRgb *out = landingRow(y) + landingX;
+        const int r = map.rows[static_cast<std::size_t>(y)];
+        if (y > 0 && r == map.rows[static_cast<std::size_t>(y) - 1]) {
+            const QRgb *above = landingRow(y - 1) + landingX;
+            std::copy(above, above + n, out);
+            return;
+        }
+        rotation.WhiteOutside(r, termsX, termsY, static_cast<std::size_t>(x0), static_cast<std::size_t>(x1),
+                              turned.data());
+        if (steps.mirrorLeftRight) {
+            for (int i = 0; i < n; ++i)
+                out[n - 1 - i] = folded.operator()<Saturate>(turned[static_cast<std::size_t>(i)]);
+        } else {
+            for (int i = 0; i < n; ++i)
+                out[i] = folded.operator()<Saturate>(turned[static_cast<std::size_t>(i)]);
+        }
+    });
+    return result;
 }
 
 } // namespace
 
-void ApplyGreySteps(QImage &picture, const GreySteps &steps)
+QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                        QSize scaledSize, const GreySteps &steps)
 {
-    if (IsEmptyPicture(picture))
-        return;
-    MakeRasterFormat(picture);
-    if (steps.saturate)
-        GreyStepsPicture<true>(picture, steps);
-    else
-        GreyStepsPicture<false>(picture, steps);
+    if (IsEmptySize(rotatedSize) || IsEmptySize(scaledSize))
+        return QImage();
+    return steps.saturate
+               ? TurnScaleAndGrey<true>(source, rotatedSize, centerX, centerY, angle, scaledSize, steps)
+               : TurnScaleAndGrey<false>(source, rotatedSize, centerX, centerY, angle, scaledSize, steps);
 }
 
 } // namespace knot

@@ -64,12 +64,6 @@ ResizeMap NearestResizeMap(QSize from, QSize to);
 // (same size: a copy). Empty when either is empty.
 QImage ResizeNearest(const QImage &source, QSize size);
 
-// RotatePicture into a white picture of rotatedSize followed by ResizeNearest to scaledSize,
-// computed without making the rotated picture: each scaled pixel is the rotated pixel that
-// the resize would pick. Empty when scaledSize or rotatedSize is empty.
-QImage RotateAndResize(const QImage &source, QSize rotatedSize, int centerX, int centerY,
-                       int angle, QSize scaledSize);
-
 // Per-pixel steps, in place, each through 256-entry tables built once per call; the tables
 // are given too, so that steps can be composed into one pass with the same result.
 using ChannelTable = std::array<std::uint8_t, 256>;
@@ -98,11 +92,10 @@ void MirrorLeftRight(QImage &picture);
 // Row y and row height - 1 - y change places.
 void MirrorTopBottom(QImage &picture);
 
-// Steps that end in the grey conversion, composed into one pass over the picture: the three
-// channel tables (offsets, brightness and contrast composed, or identities), the saturation
-// step when `saturate`, the grey conversion, then `grey` turns each grey level into the final
-// pixel (inversion, threshold); the mirrors only choose where each pixel lands. The same
-// pixels as the steps one by one, since every step but the mirrors is pixel by pixel.
+// Colour steps that end in the grey conversion, composed: the three channel tables (offsets,
+// brightness and contrast composed, or identities), the saturation step when `saturate`, the
+// grey conversion, then `grey` turns each grey level into the final pixel (inversion,
+// threshold); the mirrors only choose where each pixel lands.
 struct GreySteps {
     ChannelTable red{};
     ChannelTable green{};
@@ -116,6 +109,12 @@ struct GreySteps {
 ChannelTable IdentityTable();
 // Table b applied after table a.
 ChannelTable Compose(const ChannelTable &a, const ChannelTable &b);
-void ApplyGreySteps(QImage &picture, const GreySteps &steps);
+
+// RotatePicture into a white picture of rotatedSize, ResizeNearest to scaledSize (the same size:
+// no resize), then the grey steps and mirrors, all in one pass: each pixel is turned, scaled,
+// coloured and placed as it is made. The same pixels as the operations one after another,
+// since every colour step works pixel by pixel. Empty when either size is empty.
+QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                        QSize scaledSize, const GreySteps &steps);
 
 } // namespace knot

@@ -267,16 +267,31 @@ TEST(PictureOps, ResizeCopiesPixelsByTheMap)
     EXPECT_TRUE(ResizeNearest(source, QSize(0, 2)).isNull());
 }
 
-TEST(PictureOps, RotateAndResizeIsRotationThenResize)
+TEST(PictureOps, TurnScaleAndGreyIsRotationResizeGreyAndMirrors)
 {
     const QImage source = RandomPicture(31, 19, 2);
+    GreySteps plain;
+    plain.red = plain.green = plain.blue = IdentityTable();
+    for (int i = 0; i < 256; ++i)
+        plain.grey[std::size_t(i)] = Px(i, i, i);
+    const int W = 41, H = 29; // a 30-degree canvas for 31 x 19 is 37 x 32; any size will do
+    const QImage turned = ReferenceRotation(source, W, H, W / 2, H / 2, 16384, 28378);
     const QSize scaled[] = {{20, 15}, {80, 60}, {45, 14}, {41, 29}, {100, 29}, {3, 2}};
     for (const QSize s : scaled) {
-        const int W = 41, H = 29; // a 30-degree canvas for 31 x 19 is 37 x 32; any size will do
-        const QImage expected = ReferenceResize(ReferenceRotation(source, W, H, W / 2, H / 2, 16384, 28378),
-                                                s.width(), s.height());
-        EXPECT_EQ(RotateAndResize(source, QSize(W, H), W / 2, H / 2, 30, s), expected)
-            << s.width() << "x" << s.height();
+        const QImage resized = ReferenceResize(turned, s.width(), s.height());
+        for (int mirrors = 0; mirrors < 4; ++mirrors) {
+            GreySteps steps = plain;
+            steps.mirrorLeftRight = (mirrors & 1) != 0;
+            steps.mirrorTopBottom = (mirrors & 2) != 0;
+            const QImage expected = Picture(s.width(), s.height(), [&](int x, int y) {
+                const QRgb p = resized.pixel(steps.mirrorLeftRight ? s.width() - 1 - x : x,
+                                             steps.mirrorTopBottom ? s.height() - 1 - y : y);
+                const int g = qRed(p) / 3 + qGreen(p) / 3 + qBlue(p) / 3;
+                return Px(g, g, g);
+            });
+            EXPECT_EQ(TurnScaleAndGrey(source, QSize(W, H), W / 2, H / 2, 30, s, steps), expected)
+                << s.width() << "x" << s.height() << " mirrors " << mirrors;
+        }
     }
 }
 

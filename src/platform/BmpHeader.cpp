@@ -1,14 +1,21 @@
 #include "platform/BmpHeader.h"
 
-#include <QtEndian>
+#include <QByteArray>
+#include <type_traits>
 
 namespace knot {
 namespace {
 
+// Byte by byte: callers have checked the length, and this keeps the compiler from
+// suspecting a read past an empty array.
 template <typename T>
 T At(const QByteArray &bytes, int offset)
 {
-    return qFromLittleEndian<T>(bytes.constData() + offset);
+    using U = std::make_unsigned_t<T>;
+    U value = 0;
+    for (int i = int(sizeof(T)) - 1; i >= 0; --i)
+        value = static_cast<U>((value << 8) | static_cast<uchar>(bytes.at(offset + i)));
+    return static_cast<T>(value);
 }
 
 constexpr quint32 kCoreHeaderSize = 12; // the old OS/2 header: 16-bit sizes

@@ -142,8 +142,9 @@ TEST(PlateLabels, LabelsStayInTheMarginAndPrintEveryNumber)
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) {
             const bool changed = drawn.pixel(x, y) != plate.picture.pixel(x, y);
-            if (knots.contains(x, y))
+            if (knots.contains(x, y)) {
                 ASSERT_FALSE(changed) << x << "," << y;
+            }
             changedInMargin += changed;
         }
     EXPECT_GT(changedInMargin, 20 * 3 * 5);

@@ -132,8 +132,9 @@ TEST(SatinFont, AShadowGrowsTheExtentAndIsDrawnOnTheOtherSideOfTheText)
                 EXPECT_EQ(FromPixel(f.raster.pixel(x + c, y + 2 + r)), MakeColor(167, 167, 167)) << r << "," << c;
                 ++checked;
             }
-            if (plain.ScanLine(r)[c] == 255) // text over whatever was there: half way to black at least
+            if (plain.ScanLine(r)[c] == 255) { // text over whatever was there: half way to black at least
                 EXPECT_LE(RedOf(FromPixel(f.raster.pixel(x + 3 + c, y + r))), 128);
+            }
         }
     EXPECT_GT(checked, 3);
     EXPECT_TRUE(QRect(x, y, size.width() + 3, size.height() + 2).contains(Changed(f.raster)));

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace knot {
 
 namespace {
@@ -15,6 +19,10 @@ namespace {
 constexpr TColor kPictureBackground = 14474460; // 220, 220, 220
 constexpr TColor kPictureEdge = 6579300;        // 100, 100, 100
 constexpr TColor kPanelEdge = 11842740;         // 180, 180, 180
+
+// Pictures larger than this are written past the cache. Measured: streaming loses on a
+// 25 MB picture, which the cache still mostly holds, and wins from 64 MB on.
+constexpr qsizetype kStreamingThreshold = qsizetype{48} << 20;
 
 std::vector<QRgb> DrawCell(int k, TColor color)
 {
@@ -41,58 +49,71 @@ struct RowJob {
     int knots;
     const QRgb *const *cells;  // the two cells, by kind
     const QRgb *panelRow;      // margin pixels left and right of the knots
+    QRgb *line;                // one pixel line is built here, in cache, then written out
+    bool stream;               // write lines past the cache: the picture is far larger than it
     int pictureWidth;
     int margin;
     int firstLine;
 };
 
-// One knot row, all its pixel lines, choosing cells by index rather than by branch
-// (knot patterns are as unpredictable as pictures). K is a constant here so that
-// each cell copy becomes a few moves instead of a call.
-template <int K>
-void DrawKnotRowFixed(const RowJob &job)
+// Writes a finished pixel line into a picture far larger than the cache, with streaming
+// stores that skip reading each cache line before overwriting it.
+void WriteLine(QRgb *dst, const QRgb *line, std::size_t n)
 {
-    const std::size_t right = static_cast<std::size_t>(job.pictureWidth - job.margin);
-    for (int cy = 0; cy < K; ++cy) {
-        auto *dst = reinterpret_cast<QRgb *>(job.picture->scanLine(job.firstLine + cy));
-        std::memcpy(dst, job.panelRow, static_cast<std::size_t>(job.margin) * sizeof(QRgb));
-        const QRgb *lines[2] = {job.cells[0] + cy * K, job.cells[1] + cy * K};
-        QRgb *out = dst + job.margin;
-        for (int c = 0; c < job.knots; ++c) {
-            std::memcpy(out, lines[job.kinds[c]], K * sizeof(QRgb));
-            out += K;
-        }
-        std::memcpy(dst + right, job.panelRow + right, static_cast<std::size_t>(job.margin) * sizeof(QRgb));
-    }
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15u) != 0; ++i)
+        dst[i] = line[i];
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + i)));
+    for (; i < n; ++i)
+        dst[i] = line[i];
+#else
+    std::memcpy(dst, line, n * sizeof(QRgb));
+#endif
 }
 
-void DrawKnotRowAnySize(const RowJob &job, int k)
+// One knot row, all its pixel lines, choosing cells by index rather than by branch
+// (knot patterns are as unpredictable as pictures). With K a constant each cell copy
+// becomes a few moves instead of a call; K = 0 is the general case.
+template <int K>
+void DrawKnotRow(const RowJob &job, int k)
 {
+    if constexpr (K != 0)
+        k = K;
+    const auto width = static_cast<std::size_t>(job.pictureWidth);
     const std::size_t right = static_cast<std::size_t>(job.pictureWidth - job.margin);
-    const auto bytes = static_cast<std::size_t>(k) * sizeof(QRgb);
+    const auto margin = static_cast<std::size_t>(job.margin);
+    const auto cellBytes = static_cast<std::size_t>(k) * sizeof(QRgb);
     for (int cy = 0; cy < k; ++cy) {
         auto *dst = reinterpret_cast<QRgb *>(job.picture->scanLine(job.firstLine + cy));
-        std::memcpy(dst, job.panelRow, static_cast<std::size_t>(job.margin) * sizeof(QRgb));
+        QRgb *target = job.stream ? job.line : dst;
+        if (!job.stream || cy == 0) {
+            std::memcpy(target, job.panelRow, margin * sizeof(QRgb));
+            std::memcpy(target + right, job.panelRow + right, margin * sizeof(QRgb));
+        }
         const std::size_t offset = static_cast<std::size_t>(cy) * static_cast<std::size_t>(k);
         const QRgb *lines[2] = {job.cells[0] + offset, job.cells[1] + offset};
-        QRgb *out = dst + job.margin;
+        QRgb *out = target + margin;
         for (int c = 0; c < job.knots; ++c) {
-            std::memcpy(out, lines[job.kinds[c]], bytes);
+            std::memcpy(out, lines[job.kinds[c]], cellBytes);
             out += k;
         }
-        std::memcpy(dst + right, job.panelRow + right, static_cast<std::size_t>(job.margin) * sizeof(QRgb));
+        if (job.stream)
+            WriteLine(dst, job.line, width);
     }
 }
 
-using RowDrawer = void (*)(const RowJob &);
+using RowDrawer = void (*)(const RowJob &, int);
 
 template <int... Ks>
 constexpr std::array<RowDrawer, sizeof...(Ks) + 1> MakeDrawers(std::integer_sequence<int, Ks...>)
 {
-    return {nullptr, &DrawKnotRowFixed<Ks + 1>...};
+    return {&DrawKnotRow<0>, &DrawKnotRow<Ks + 1>...};
 }
 
-constexpr auto kFixedDrawers = MakeDrawers(std::make_integer_sequence<int, 19>{});
+constexpr auto kRowDrawers = MakeDrawers(std::make_integer_sequence<int, 19>{});
 
 } // namespace
 
@@ -176,7 +197,10 @@ void KnotPainter::Draw(QImage &picture, const QImage &knotRaster, int knotSize, 
     const QRgb *cells[2] = {backCell_.data(), faceCell_.data()};
     kinds_.resize(static_cast<std::size_t>(w));
     int *columns = counts.columns.data();
-    const RowDrawer fixed = k < static_cast<int>(kFixedDrawers.size()) ? kFixedDrawers[static_cast<std::size_t>(k)] : nullptr;
+    const RowDrawer drawRow =
+        k < static_cast<int>(kRowDrawers.size()) ? kRowDrawers[static_cast<std::size_t>(k)] : kRowDrawers[0];
+    line_.resize(static_cast<std::size_t>(pw));
+    const bool stream = picture.sizeInBytes() > kStreamingThreshold;
     for (int r = 0; r < h; ++r) {
         const auto *knots = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
         int foreground = 0;
@@ -187,12 +211,14 @@ void KnotPainter::Draw(QImage &picture, const QImage &knotRaster, int knotSize, 
             foreground += face;
         }
         counts.rows[static_cast<std::size_t>(r)] = w - foreground;
-        const RowJob job{&picture, kinds_.data(), w, cells, panelRow_.data(), pw, margin, margin + r * k};
-        if (fixed)
-            fixed(job);
-        else
-            DrawKnotRowAnySize(job, k);
+        const RowJob job{&picture, kinds_.data(), w, cells, panelRow_.data(),
+                         line_.data(), stream, pw, margin, margin + r * k};
+        drawRow(job, k);
     }
+#if defined(__SSE2__)
+    if (stream)
+        _mm_sfence(); // streamed lines are visible before anyone reads the picture
+#endif
 }
 
 } // namespace knot

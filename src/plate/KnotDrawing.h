@@ -41,6 +41,7 @@ private:
     std::vector<QRgb> panelRow_;      // inside the panel: white between the panel's edges
 
     std::vector<std::uint8_t> kinds_; // one knot row: 0 background, 1 foreground
+    std::vector<QRgb> line_;          // one pixel line of the picture
 };
 
 } // namespace knot

@@ -87,7 +87,7 @@ void TPlateModel::DrawPlate()
 
 QImage TPlateModel::RenderImageLayer(const TImageEffectData &Data, const QImage &Source) const
 {
-    QImage picture = Source.convertToFormat(kRasterFormat);
+    QImage picture = AsRaster(Source);
     ApplyImageEffect(Data, picture);
     return picture;
 }
@@ -106,7 +106,7 @@ void TPlateModel::AddFontLayer(const TKnotFontLayerData &Data)
 
 void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source)
 {
-    QImage source = Source.convertToFormat(kRasterFormat);
+    QImage source = AsRaster(Source);
     QImage raster = RenderImageLayer(Data, source);
     FLayerKinds.push_back(lkImage);
     FImageLayers.push_back(Data);

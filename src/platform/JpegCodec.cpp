@@ -306,10 +306,7 @@ void WriteJpeg(const QImage &picture, QIODevice &out)
 {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         throw KnotError(QStringLiteral("图片是空的"));
-    const QImage raster =
-        picture.format() == kRasterFormat ? picture : picture.convertToFormat(kRasterFormat);
-    if (raster.isNull())
-        throw KnotError(QStringLiteral("内存不足"));
+    const QImage raster = AsRaster(picture);
 
     JpegWriter writer(out);
     if (!Compress(writer, raster)) {

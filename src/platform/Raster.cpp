@@ -16,6 +16,14 @@ QImage NewRaster(int width, int height)
     return image;
 }
 
+QImage AsRaster(const QImage &picture)
+{
+    QImage raster = picture.convertToFormat(kRasterFormat);
+    if (raster.isNull() && !picture.isNull())
+        throw std::bad_alloc();
+    return raster;
+}
+
 void FillBox(QImage &raster, int x1, int y1, int x2, int y2, TColor color)
 {
     x1 = std::max(x1, 0);

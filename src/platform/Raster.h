@@ -15,6 +15,10 @@ inline constexpr QRgb kWhitePixel = 0xFFFFFFFFu;
 // A w x h raster (either side may be 0: an empty raster), contents undefined.
 QImage NewRaster(int width, int height);
 
+// The picture in the raster format (shared, not copied, when it already is);
+// throws std::bad_alloc when the conversion cannot be held.
+QImage AsRaster(const QImage &picture);
+
 // True when the pixel's colour bits are pure white; the unused byte does not count.
 inline bool IsWhite(QRgb pixel) { return (pixel & 0xFFFFFFu) == 0xFFFFFFu; }
 

@@ -96,8 +96,11 @@ void DrawKnotRow(const RowJob &job, int k)
         const std::size_t offset = static_cast<std::size_t>(cy) * static_cast<std::size_t>(k);
         const QRgb *lines[2] = {job.cells[0] + offset, job.cells[1] + offset};
         QRgb *out = target + margin;
-        for (int c = 0; c < job.knots; ++c) {
-            std::memcpy(out, lines[job.kinds[c]], cellBytes);
+        // Locals, so the stores below cannot be taken to change them.
+        const std::uint8_t *const kinds = job.kinds;
+        const int knots = job.knots;
+        for (int c = 0; c < knots; ++c) {
+            std::memcpy(out, lines[kinds[c]], cellBytes);
             out += k;
         }
         if (job.stream)

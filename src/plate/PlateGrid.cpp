@@ -41,9 +41,13 @@ void TPlateGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down: code = vkDown; break;
     default: break;
     }
-    if (code != 0)
-        emit OnArrowKeyDown(code);
-    QWidget::keyPressEvent(event);
+    if (code == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    emit OnArrowKeyDown(code);
+    // Taken here: passed on, the scroll area around the plate would scroll as the layer moves.
+    event->accept();
 }
 
 void TPlateGrid::wheelEvent(QWheelEvent *event)

@@ -1,5 +1,6 @@
 #include "plate/PlateGrid.h"
 
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -45,10 +46,14 @@ private slots:
         QSignalSpy spy(&grid, &TPlateGrid::OnArrowKeyDown);
         QTest::keyPress(&grid, Qt::Key(key));
         QTest::keyPress(&grid, Qt::Key(key), Qt::NoModifier, -1); // auto-repeat counts too
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        press.ignore();
+        QCoreApplication::sendEvent(&grid, &press);
+        QCOMPARE(press.isAccepted(), code != 0); // arrows stop here; other keys go on to the window
         if (code == 0) {
             QCOMPARE(spy.count(), 0);
         } else {
-            QCOMPARE(spy.count(), 2);
+            QCOMPARE(spy.count(), 3);
             QCOMPARE(spy.at(0).at(0).toInt(), code);
         }
     }

@@ -128,14 +128,7 @@ void TPlateModel::SetFontLayerData(const TKnotFontLayerData &Data)
 {
     if (FFontLayerIndex < 0)
         return;
-    // Render before storing, so a failure leaves the layer as it was. What is
-    // rendered is the current layer, which the text index may not name.
-    QImage raster;
-    if (FLayerKinds[static_cast<std::size_t>(FLayerIndex)] == lkText)
-        RenderFontLayer(Data, raster);
-    else
-        raster = RenderImageLayer(FImageLayers[static_cast<std::size_t>(FImageLayerIndex)],
-                                  FImageSources[static_cast<std::size_t>(FImageLayerIndex)]);
+    QImage raster = RenderCurrentLayer(&Data, nullptr);
     FFontLayers[static_cast<std::size_t>(FFontLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
     DrawPlate();
@@ -153,17 +146,25 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
 {
     if (FImageLayerIndex < 0)
         return;
-    const auto i = static_cast<std::size_t>(FImageLayerIndex);
-    QImage raster;
-    if (FLayerKinds[static_cast<std::size_t>(FLayerIndex)] == lkImage) {
-        raster = RenderImageLayer(Data, FImageSources[i]);
-    } else {
-        RenderFontLayer(FFontLayers[static_cast<std::size_t>(FFontLayerIndex)], raster);
-    }
-    FImageLayers[i] = Data;
+    QImage raster = RenderCurrentLayer(nullptr, &Data);
+    FImageLayers[static_cast<std::size_t>(FImageLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
     DrawPlate();
     Paint();
+}
+
+// Rendered before any record is stored, so a failure leaves the layer as it was. What
+// is rendered is the current layer, which the index of the record's kind may not name;
+// a record given here takes the place of the stored one of its kind.
+QImage TPlateModel::RenderCurrentLayer(const TKnotFontLayerData *Font, const TImageEffectData *Image) const
+{
+    if (FLayerKinds[static_cast<std::size_t>(FLayerIndex)] == lkText) {
+        QImage raster;
+        RenderFontLayer(Font ? *Font : FFontLayers[static_cast<std::size_t>(FFontLayerIndex)], raster);
+        return raster;
+    }
+    const auto i = static_cast<std::size_t>(FImageLayerIndex);
+    return RenderImageLayer(Image ? *Image : FImageLayers[i], FImageSources[i]);
 }
 
 void TPlateModel::GetImageLayerSource(QImage &Picture) const

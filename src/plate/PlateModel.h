@@ -71,6 +71,7 @@ private:
     void UpdatePlateSize();
     void Paint() { emit PictureChanged(); }
     QImage RenderImageLayer(const TImageEffectData &Data, const QImage &Source) const;
+    QImage RenderCurrentLayer(const TKnotFontLayerData *Font, const TImageEffectData *Image) const;
     std::int32_t &CurrentLeft();
     std::int32_t &CurrentTop();
     QImage *CurrentRaster(int Column, int Row, QPoint &Pixel);

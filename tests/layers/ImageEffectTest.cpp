@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,10 @@ using namespace knot;
 
 namespace {
 
-QRgb Px(int r, int g, int b) { return 0xFF000000u | (QRgb(r) << 16) | (QRgb(g) << 8) | QRgb(b); }
-QRgb Grey(int v) { return Px(v, v, v); }
+using test::Picture;
+using test::Px;
 
-QImage Picture(int w, int h, const std::function<QRgb(int, int)> &pixel)
-{
-    QImage p = NewRaster(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.setPixel(x, y, pixel(x, y));
-    return p;
-}
+QRgb Grey(int v) { return Px(v, v, v); }
 
 // Grey levels that are multiples of 3 pass the grey conversion unchanged; all differ.
 int Level(int x, int y, int w) { return 3 * ((y * w + x) % 85); }

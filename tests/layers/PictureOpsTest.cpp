@@ -2,6 +2,7 @@
 
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
+#include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,9 @@ using namespace knot;
 
 namespace {
 
-QRgb Px(int r, int g, int b) { return 0xFF000000u | (QRgb(r) << 16) | (QRgb(g) << 8) | QRgb(b); }
+using test::Picture;
+using test::Px;
 
-QImage Picture(int w, int h, const std::function<QRgb(int, int)> &pixel)
-{
-    QImage p = NewRaster(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            p.setPixel(x, y, pixel(x, y));
-    return p;
-}
 
 QImage OnePixel(int r, int g, int b)
 {

@@ -45,22 +45,17 @@ int Clamp255(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(
 
 std::int64_t Limit(int v) { return std::clamp(v, -kAdjustmentLimit, kAdjustmentLimit); }
 
-// The picture in the raster format; an implicitly shared copy (no pixel copy) when it already is.
-QImage InRasterFormat(const QImage &picture)
-{
-    return picture.format() == kRasterFormat ? picture : picture.convertToFormat(kRasterFormat);
-}
-
 void MakeRasterFormat(QImage &picture)
 {
     if (picture.format() != kRasterFormat)
-        picture = picture.convertToFormat(kRasterFormat);
+        picture = AsRaster(picture);
 }
 
 QRgb *RowOf(QImage &picture, int y) { return reinterpret_cast<QRgb *>(picture.scanLine(y)); }
 
-// Every pixel through one table per channel, row by row.
-void MapChannels(QImage &picture, const ChannelTable &red, const ChannelTable &green, const ChannelTable &blue)
+// Every pixel of a picture replaced by map(pixel), row by row; nothing for an empty one.
+template <typename PixelMap>
+void MapPixels(QImage &picture, PixelMap map)
 {
     if (IsEmptyPicture(picture))
         return;
@@ -68,12 +63,18 @@ void MapChannels(QImage &picture, const ChannelTable &red, const ChannelTable &g
     const int width = picture.width();
     for (int y = 0; y < picture.height(); ++y) {
         QRgb *row = RowOf(picture, y);
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = row[x];
-            row[x] = kOpaque | (QRgb(red[(p >> 16) & 0xFF]) << 16) | (QRgb(green[(p >> 8) & 0xFF]) << 8)
-                     | QRgb(blue[p & 0xFF]);
-        }
+        for (int x = 0; x < width; ++x)
+            row[x] = map(row[x]);
     }
+}
+
+// Every pixel through one table per channel.
+void MapChannels(QImage &picture, const ChannelTable &red, const ChannelTable &green, const ChannelTable &blue)
+{
+    MapPixels(picture, [&](QRgb p) {
+        return kOpaque | (QRgb(red[(p >> 16) & 0xFF]) << 16) | (QRgb(green[(p >> 8) & 0xFF]) << 8)
+               | QRgb(blue[p & 0xFF]);
+    });
 }
 
 void MapChannels(QImage &picture, const ChannelTable &table) { MapChannels(picture, table, table, table); }
@@ -92,7 +93,7 @@ template <typename F> ChannelTable MakeTable(F f)
 class FixedRotation {
 public:
     FixedRotation(const QImage &source, int centerX, int centerY, int angle)
-        : source_(InRasterFormat(source)), centerX_(centerX), centerY_(centerY)
+        : source_(AsRaster(source)), centerX_(centerX), centerY_(centerY)
     {
         const FixedTurn turn = FixedTurnOf(angle);
         sin_ = turn.sin;
@@ -261,7 +262,7 @@ QImage ResizeNearest(const QImage &source, QSize size)
 {
     if (IsEmptyPicture(source) || IsEmptySize(size))
         return QImage();
-    const QImage from = InRasterFormat(source);
+    const QImage from = AsRaster(source);
     if (from.size() == size)
         return from.copy();
     const ResizeMap map = NearestResizeMap(from.size(), size);
@@ -327,36 +328,22 @@ void ChangeSaturation(QImage &picture, int s)
 {
     if (IsEmptyPicture(picture))
         return;
-    MakeRasterFormat(picture);
     const std::array<int, 256> a = SaturationTable(s);
-    const int width = picture.width();
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb *row = RowOf(picture, y);
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = row[x];
-            const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            const unsigned grey = kThird[r] + kThird[g] + kThird[b];
-            const int base = static_cast<int>(grey) - a[grey];
-            row[x] = kOpaque | (QRgb(Clamp255(base + a[r])) << 16) | (QRgb(Clamp255(base + a[g])) << 8)
-                     | QRgb(Clamp255(base + a[b]));
-        }
-    }
+    MapPixels(picture, [&a](QRgb p) {
+        const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        const unsigned grey = kThird[r] + kThird[g] + kThird[b];
+        const int base = static_cast<int>(grey) - a[grey];
+        return kOpaque | (QRgb(Clamp255(base + a[r])) << 16) | (QRgb(Clamp255(base + a[g])) << 8)
+               | QRgb(Clamp255(base + a[b]));
+    });
 }
 
 void ConvertToGrey(QImage &picture)
 {
-    if (IsEmptyPicture(picture))
-        return;
-    MakeRasterFormat(picture);
-    const int width = picture.width();
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb *row = RowOf(picture, y);
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = row[x];
-            const QRgb g = QRgb(kThird[(p >> 16) & 0xFF]) + kThird[(p >> 8) & 0xFF] + kThird[p & 0xFF];
-            row[x] = kOpaque | (g << 16) | (g << 8) | g;
-        }
-    }
+    MapPixels(picture, [](QRgb p) {
+        const QRgb g = QRgb(kThird[(p >> 16) & 0xFF]) + kThird[(p >> 8) & 0xFF] + kThird[p & 0xFF];
+        return kOpaque | (g << 16) | (g << 8) | g;
+    });
 }
 
 ChannelTable InversionTable()

@@ -1,5 +1,6 @@
-#include "plate/PlateGrid.h"
+#include "plate/SettingRanges.h"
 #include "ui/Application.h"
+#include "ui/PlateGrid.h"
 
 #include <QMainWindow>
 #include <QScrollArea>
@@ -9,15 +10,15 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("结艺字版"));
+    TPlateModel plate;
+    plate.SetPlateData(knot::kStartingPlate);
     auto *scroll = new QScrollArea(&window);
-    scroll->setObjectName(QStringLiteral("sbxPlate"));
-    scroll->setAlignment(Qt::AlignCenter);
-    auto *plate = new TPlateGrid;
-    plate->Plate().SetPlateData({32, 32, 11, knot::clRed, knot::clYellow});
-    scroll->setWidget(plate);
+    auto *grid = new TPlateGrid;
+    grid->SetPlate(&plate);
+    scroll->setWidget(grid);
     window.setCentralWidget(scroll);
     window.resize(760, 620);
     window.show();
-    plate->setFocus();
+    grid->setFocus();
     return app.exec();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layers/LayerRecords.h"
-#include "plate/PlateRecords.h"
+#include "plate/SettingRanges.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ struct LayerRequest {
 
 struct RenderJob {
     QString output;
-    TPlateGridData plate{32, 32, 11, clRed, clYellow};
+    TPlateGridData plate = kStartingPlate;
     std::vector<LayerRequest> layers;
 };
 

@@ -15,12 +15,3 @@ struct TPlateGridData {
 
     bool operator==(const TPlateGridData &) const = default;
 };
-
-// Limits the designer and the command line keep the settings within; the plate itself
-// takes whatever it is given.
-namespace knot {
-inline constexpr int kMinPlateSide = 8;
-inline constexpr int kMaxPlateSide = 500;
-inline constexpr int kMinKnotSize = 1;
-inline constexpr int kMaxKnotSize = 19;
-} // namespace knot

@@ -1,9 +1,22 @@
-#include "plate/PlateGrid.h"
+#include "ui/PlateGrid.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+
+namespace {
+
+void SendWheel(QWidget &widget, QPoint angleDelta)
+{
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    wheel.ignore();
+    QCoreApplication::sendEvent(&widget, &wheel);
+}
+
+} // namespace
 
 class PlateGridTest : public QObject {
     Q_OBJECT
@@ -11,20 +24,24 @@ class PlateGridTest : public QObject {
 private slots:
     void sizesItselfToThePicture()
     {
+        TPlateModel plate;
         TPlateGrid grid;
-        grid.Plate().SetPlateData({32, 32, 8, knot::clRed, knot::clYellow});
+        grid.SetPlate(&plate);
+        plate.SetPlateData({32, 32, 8, knot::clRed, knot::clYellow});
         QCOMPARE(grid.size(), QSize(276, 276));
-        grid.Plate().SetPlateData({40, 12, 1, knot::clRed, knot::clYellow});
+        plate.SetPlateData({40, 12, 1, knot::clRed, knot::clYellow});
         QCOMPARE(grid.size(), QSize(60, 32));
     }
 
     void showsThePlatePicture()
     {
+        TPlateModel plate;
         TPlateGrid grid;
-        grid.Plate().SetPlateData({10, 10, 4, knot::clRed, knot::clYellow});
+        grid.SetPlate(&plate);
+        plate.SetPlateData({10, 10, 4, knot::clRed, knot::clYellow});
         const QImage shot = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shot.size(), grid.Plate().PlateBitmap().size());
-        QCOMPARE(shot, grid.Plate().PlateBitmap());
+        QCOMPARE(shot.size(), plate.PlateBitmap().size());
+        QCOMPARE(shot, plate.PlateBitmap());
     }
 
     void arrowKeysRaiseTheirVirtualKeyCodes_data()
@@ -58,29 +75,40 @@ private slots:
         }
     }
 
-    void wheelDeltaChoosesUpOrDown()
+    void onlyTheVerticalWheelActs()
     {
         TPlateGrid grid;
         QSignalSpy up(&grid, &TPlateGrid::OnMouseWhellUp);
         QSignalSpy down(&grid, &TPlateGrid::OnMouseWhellDn);
-        for (int delta : {120, 0, -120}) {
-            QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(&grid, &wheel);
-        }
+        for (QPoint delta : {QPoint(0, 120), QPoint(0, 0), QPoint(0, -120), QPoint(10, -120)})
+            SendWheel(grid, delta);
         QCOMPARE(up.count(), 2); // a delta of exactly 0 counts as up
-        QCOMPARE(down.count(), 1);
+        QCOMPARE(down.count(), 2);
+        for (QPoint delta : {QPoint(120, 0), QPoint(-120, 0), QPoint(-120, 30)})
+            SendWheel(grid, delta);
+        QCOMPARE(up.count(), 2);
+        QCOMPARE(down.count(), 2);
     }
 
-    void mousePressesReportButtonModifiersAndPosition()
+    void mousePressesReportTheWholeStateAndTheDoubleClick()
     {
         TPlateGrid grid;
+        grid.resize(100, 100);
         QSignalSpy down(&grid, &TPlateGrid::OnMouseDown);
-        QTest::mousePress(&grid, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 30));
-        QCOMPARE(down.count(), 1);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(20.9, 30.2), QPointF(20.9, 30.2), Qt::LeftButton,
+                          Qt::LeftButton | Qt::RightButton, Qt::ControlModifier);
+        QCoreApplication::sendEvent(&grid, &press);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(-0.5, 4), QPointF(-0.5, 4), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&grid, &twice);
+
+        QCOMPARE(down.count(), 2);
         QCOMPARE(down.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
-        QCOMPARE(down.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ControlModifier));
-        QCOMPARE(down.at(0).at(2).toPoint(), QPoint(20, 30));
+        QCOMPARE(down.at(0).at(1).value<TShiftState>(),
+                 (TShiftState{Qt::LeftButton | Qt::RightButton, Qt::ControlModifier, false}));
+        QCOMPARE(down.at(0).at(2).toPoint(), QPoint(20, 30)); // truncated, not rounded
+        QCOMPARE(down.at(1).at(1).value<TShiftState>(), (TShiftState{Qt::RightButton, Qt::NoModifier, true}));
+        QCOMPARE(down.at(1).at(2).toPoint(), QPoint(-1, 4));
     }
 };
 

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+// Reading and saving picture files, and the file-name rules every caller follows; the
+// formats themselves are in layers/PictureFormats.h.
 namespace knot {
 
 // A picture file whose extension is none of ".JPG", ".JPEG", ".BMP" or ".ICO".
@@ -12,6 +14,19 @@ class UnsupportedPictureFormat : public KnotError {
 public:
     UnsupportedPictureFormat();
 };
+
+// True when the name's extension (any letter case) names a format an image layer can load:
+// ".JPG", ".JPEG", ".BMP", ".ICO".
+bool IsLoadablePictureName(const QString &fileName);
+
+// True when the name's extension names a format a plate can be written in: ".JPG", ".JPEG",
+// ".BMP" (what the command line accepts for its output).
+bool IsSavablePictureName(const QString &fileName);
+
+// The name the designer saves a plate under: the name chosen when its extension is the
+// first of a format that can be written (".JPG" or ".BMP", any letter case), otherwise the
+// name with ".jpg" appended ("plate.jpeg" becomes "plate.jpeg.jpg").
+QString PlateSaveFileName(const QString &chosen);
 
 // Reads a picture file for an image layer. The extension alone (any letter case) picks
 // the decoder: JPEG for ".JPG" and ".JPEG", BMP for ".BMP", and for ".ICO" the largest

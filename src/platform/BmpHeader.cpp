@@ -20,6 +20,7 @@ T At(const QByteArray &bytes, int offset)
 
 constexpr quint32 kCoreHeaderSize = 12; // the old OS/2 header: 16-bit sizes
 constexpr quint32 kInfoHeaderSize = 40;
+constexpr int kHeadBytes = 14 + 40; // the file header and the common info header
 
 bool UncompressedRows(quint32 compression)
 {
@@ -43,7 +44,7 @@ std::optional<BmpLayout> ReadBmpLayout(const QByteArray &head)
         width = At<quint16>(head, 18);
         height = At<quint16>(head, 20);
         bitsPerPixel = At<quint16>(head, 24);
-    } else if (infoSize >= kInfoHeaderSize && head.size() >= kBmpHeadBytes) {
+    } else if (infoSize >= kInfoHeaderSize && head.size() >= kHeadBytes) {
         width = At<qint32>(head, 18);
         height = qAbs(qint64(At<qint32>(head, 22))); // negative: rows run top-down
         bitsPerPixel = At<quint16>(head, 28);

@@ -14,10 +14,8 @@ struct BmpLayout {
     qint64 pixelDataEnd;  // where the rows must end; -1 for compressed rows
 };
 
-inline constexpr int kBmpHeadBytes = 54; // file header + the common 40-byte info header
-
-// The layout from the file's first bytes (at least kBmpHeadBytes of them, when the file
-// has that many); nothing when they are not BMP headers this check understands.
+// The layout from the file's bytes (only the headers are read); nothing when they are not
+// BMP headers this check understands.
 std::optional<BmpLayout> ReadBmpLayout(const QByteArray &head);
 
 } // namespace knot

@@ -55,7 +55,7 @@ void WriteAll(QIODevice &out, const QByteArray &bytes)
 
 } // namespace
 
-void WriteBmp(const QImage &picture, QIODevice &out)
+void EncodeBmp(const QImage &picture, QIODevice &out)
 {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         throw KnotError(QStringLiteral("图片是空的"));

@@ -4,8 +4,6 @@
 #include "platform/PictureReadErrors.h"
 #include "platform/Raster.h"
 
-#include <QFile>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -155,12 +153,11 @@ bool DecodeRows(JpegReader &reader, uchar *bits, qsizetype bytesPerLine)
     return true;
 }
 
-[[noreturn]] void ThrowDecodeFailure(const QString &path, const JpegReader &reader)
+[[noreturn]] void ThrowDecodeFailure(const JpegReader &reader)
 {
     if (reader.errors.truncated)
-        throw KnotError(CannotReadPictureMessage(path, QStringLiteral("文件不完整，可能已损坏")));
-    throw KnotError(CannotReadPictureMessage(
-        path, QStringLiteral("文件已损坏或不是 JPEG 图片（%1）").arg(LibjpegReason(reader.errors))));
+        throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+    throw KnotError(QStringLiteral("文件已损坏或不是 JPEG 图片（%1）").arg(LibjpegReason(reader.errors)));
 }
 
 // ---- encoding ----
@@ -264,45 +261,30 @@ bool Compress(JpegWriter &writer, const QImage &raster)
 
 } // namespace
 
-QImage ReadJpeg(const QString &path)
+QImage DecodeJpeg(const QByteArray &data)
 {
-    QFile file(path);
-    if (!file.exists())
-        throw KnotError(CannotReadPictureMessage(path, QStringLiteral("文件不存在")));
-    if (!file.open(QIODevice::ReadOnly))
-        throw KnotError(CannotReadPictureMessage(
-            path, QStringLiteral("无法打开文件（%1）").arg(file.errorString())));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw KnotError(CannotReadPictureMessage(
-            path, QStringLiteral("读取文件出错（%1）").arg(file.errorString())));
-    file.close();
-    if (data.isEmpty())
-        throw KnotError(CannotReadPictureMessage(path, QStringLiteral("文件是空的")));
-
     JpegReader reader;
     const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
     if (!ReadHeader(reader, bytes, static_cast<unsigned long>(data.size())))
-        ThrowDecodeFailure(path, reader);
+        ThrowDecodeFailure(reader);
 
     const qint64 width = reader.cinfo.image_width;
     const qint64 height = reader.cinfo.image_height;
     if (!PictureSizeAllowed(width, height))
-        throw KnotError(CannotReadPictureMessage(path, PictureTooLargeReason(width, height)));
+        throw KnotError(PictureTooLargeReason(width, height));
 
     if (!StartDecompress(reader))
-        ThrowDecodeFailure(path, reader);
+        ThrowDecodeFailure(reader);
 
     QImage picture(int(reader.cinfo.output_width), int(reader.cinfo.output_height), kRasterFormat);
     if (picture.isNull())
-        throw KnotError(CannotReadPictureMessage(
-            path, QStringLiteral("内存不足，无法容纳 %1 × %2 像素的图片").arg(width).arg(height)));
+        throw KnotError(QStringLiteral("内存不足，无法容纳 %1 × %2 像素的图片").arg(width).arg(height));
     if (!DecodeRows(reader, picture.bits(), picture.bytesPerLine()))
-        ThrowDecodeFailure(path, reader);
+        ThrowDecodeFailure(reader);
     return picture;
 }
 
-void WriteJpeg(const QImage &picture, QIODevice &out)
+void EncodeJpeg(const QImage &picture, QIODevice &out)
 {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         throw KnotError(QStringLiteral("图片是空的"));

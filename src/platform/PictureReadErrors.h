@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDir>
 #include <QString>
 
-// What the picture readers refuse and how they tell the user.
+// The sizes the picture decoders refuse, and the reason they give.
 namespace knot {
 
 // A header can claim any size; beyond these we refuse rather than try to allocate it.
@@ -22,12 +21,6 @@ inline QString PictureTooLargeReason(qint64 width, qint64 height)
         .arg(width)
         .arg(height)
         .arg(kMaxPictureSide);
-}
-
-// The reason is a phrase without final punctuation.
-inline QString CannotReadPictureMessage(const QString &path, const QString &reason)
-{
-    return QStringLiteral("无法读取图片文件“%1”：%2。").arg(QDir::toNativeSeparators(path), reason);
 }
 
 } // namespace knot

@@ -58,8 +58,8 @@ QByteArray IconOf(const QList<QImage> &images)
     QByteArray data;
     for (int i = 0; i < count; ++i) {
         const QByteArray single = Encoded(images[i], "ico");
-        const quint32 size = qFromLittleEndian<quint32>(single.constData() + 6 + 8);
-        const quint32 offset = qFromLittleEndian<quint32>(single.constData() + 6 + 12);
+        const quint32 size = qFromLittleEndian<quint32>(single.mid(6 + 8, 4).constData());
+        const quint32 offset = qFromLittleEndian<quint32>(single.mid(6 + 12, 4).constData());
         char *entry = directory.data() + 6 + 16 * i;
         memcpy(entry, single.constData() + 6, 16);
         qToLittleEndian<quint32>(quint32(directory.size() + data.size()), entry + 12);
@@ -91,6 +91,39 @@ QString SaveFailure(const QImage &picture, const QString &path)
 }
 
 } // namespace
+
+TEST(PictureFileNames, OneTableAnswersEveryCaller)
+{
+    struct Case {
+        const char *name;
+        bool loadable;    // an image layer can be made from it
+        bool savable;     // the command line writes it
+        const char *save; // what the designer saves under when this name is chosen
+    };
+    const Case cases[] = {
+        {"plate.jpg", true, true, "plate.jpg"},
+        {"plate.JPG", true, true, "plate.JPG"},
+        {"plate.jpeg", true, true, "plate.jpeg.jpg"},
+        {"plate.JPEG", true, true, "plate.JPEG.jpg"},
+        {"plate.bmp", true, true, "plate.bmp"},
+        {"x.Bmp", true, true, "x.Bmp"},
+        {"icon.ico", true, false, "icon.ico.jpg"},
+        {"icon.ICO", true, false, "icon.ICO.jpg"},
+        {"plate.png", false, false, "plate.png.jpg"},
+        {"plate", false, false, "plate.jpg"},
+        {"plate.jpg.bak", false, false, "plate.jpg.bak.jpg"},
+        {"a.b.c.jpg", true, true, "a.b.c.jpg"},
+        {"dir.jpg/plate", false, false, "dir.jpg/plate.jpg"},
+        {"/tmp/dir.bmp/plate.", false, false, "/tmp/dir.bmp/plate..jpg"},
+        {".bmp", true, true, ".bmp"},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(IsLoadablePictureName(name), c.loadable) << c.name;
+        EXPECT_EQ(IsSavablePictureName(name), c.savable) << c.name;
+        EXPECT_EQ(PlateSaveFileName(name), QString::fromLatin1(c.save)) << c.name;
+    }
+}
 
 TEST(SavePlatePicture, ExtensionChoosesTheFormat)
 {
@@ -232,12 +265,20 @@ TEST(LoadPictureFile, ContentNotMatchingItsExtensionFailsCleanly)
     };
     for (const auto &[name, bytes] : cases) {
         const QString failure = LoadFailure(Write(dir.filePath(QString::fromLatin1(name)), bytes));
-        EXPECT_TRUE(failure.contains(QString::fromLatin1(name))) << name << ": " << qPrintable(failure);
+        EXPECT_EQ(failure.count(QString::fromLatin1(name)), 1) << name << ": " << qPrintable(failure);
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("无法读取图片文件"))) << name << ": " << qPrintable(failure);
     }
     EXPECT_TRUE(LoadFailure(dir.filePath(QStringLiteral("huge.bmp"))).contains(QStringLiteral("太大")));
     EXPECT_TRUE(LoadFailure(dir.filePath(QStringLiteral("truncated.bmp"))).contains(QStringLiteral("不完整")));
     EXPECT_TRUE(LoadFailure(dir.filePath(QStringLiteral("empty.ico"))).contains(QStringLiteral("空的")));
     EXPECT_TRUE(LoadFailure(dir.filePath(QStringLiteral("gone.bmp"))).contains(QStringLiteral("不存在")));
+
+    // A file far larger than any picture we read is refused before its bytes are read.
+    QDir(dir.path()).mkdir(QStringLiteral("folder.jpg"));
+    EXPECT_FALSE(LoadFailure(dir.filePath(QStringLiteral("folder.jpg"))).isEmpty());
+    const QString sparse = Write(dir.filePath(QStringLiteral("sparse.jpg")), "\xFF\xD8");
+    ASSERT_TRUE(QFile::resize(sparse, qint64(1) << 31));
+    EXPECT_TRUE(LoadFailure(sparse).contains(QStringLiteral("太大"))) << qPrintable(LoadFailure(sparse));
 }
 
 TEST(LoadPictureFile, IconTakesItsLargestImageWithTransparencyWhite)

@@ -29,7 +29,7 @@ QByteArray Bmp(const QImage &picture)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WriteBmp(picture, buffer);
+    EncodeBmp(picture, buffer);
     return buffer.data();
 }
 
@@ -86,8 +86,8 @@ TEST(BmpWriter, ConvertsOtherFormatsAndRefusesEmptyOrUnwritable)
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_THROW(WriteBmp(QImage(), buffer), KnotError);
+    EXPECT_THROW(EncodeBmp(QImage(), buffer), KnotError);
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
-    EXPECT_THROW(WriteBmp(Gradient(3, 3), readOnly), KnotError);
+    EXPECT_THROW(EncodeBmp(Gradient(3, 3), readOnly), KnotError);
 }

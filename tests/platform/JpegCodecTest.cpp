@@ -3,9 +3,7 @@
 #include "platform/Raster.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageWriter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,21 +34,12 @@ QImage PlateLikePicture(int knots, int knotSize)
     return picture;
 }
 
-QByteArray EncodeJpeg(const QImage &picture)
+QByteArray JpegBytes(const QImage &picture)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WriteJpeg(picture, buffer);
+    EncodeJpeg(picture, buffer);
     return buffer.data();
-}
-
-QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
 }
 
 // The header segments of a JPEG, marker byte -> offset of the segment's length field.
@@ -127,10 +116,9 @@ QByteArray CmykJpeg(const uchar ink[4], bool adobe)
 
 TEST(JpegCodec, RoundTripKeepsSizeAndColoursClose)
 {
-    QTemporaryDir dir;
     const QImage picture = PlateLikePicture(8, 16);
-    const QString path = WriteFile(dir, QStringLiteral("plate.jpg"), EncodeJpeg(picture));
-    const QImage read = ReadJpeg(path);
+    const QByteArray jpeg = JpegBytes(picture);
+    const QImage read = DecodeJpeg(jpeg);
 
     ASSERT_EQ(read.size(), picture.size());
     EXPECT_EQ(read.format(), kRasterFormat);
@@ -144,7 +132,7 @@ TEST(JpegCodec, RoundTripKeepsSizeAndColoursClose)
     EXPECT_EQ(qAlpha(read.pixel(50, 50)), 255);
 
     // Qt's own JPEG reader (the same libjpeg) must see the very same pixels.
-    const QImage byQt = QImage(path, "jpeg").convertToFormat(kRasterFormat);
+    const QImage byQt = QImage::fromData(jpeg, "jpeg").convertToFormat(kRasterFormat);
     ASSERT_EQ(byQt.size(), read.size());
     int worst = 0;
     for (int y = 0; y < read.height(); ++y)
@@ -156,7 +144,7 @@ TEST(JpegCodec, RoundTripKeepsSizeAndColoursClose)
 TEST(JpegCodec, WritesBaselineColourAtQuality90)
 {
     const QImage picture = PlateLikePicture(5, 7);
-    const QByteArray jpeg = EncodeJpeg(picture);
+    const QByteArray jpeg = JpegBytes(picture);
     const auto segments = Segments(jpeg);
 
     ASSERT_TRUE(jpeg.startsWith("\xFF\xD8"));
@@ -177,19 +165,17 @@ TEST(JpegCodec, WritesBaselineColourAtQuality90)
 
 TEST(JpegCodec, GreyJpegDecodesToGreyColour)
 {
-    QTemporaryDir dir;
     QImage grey(16, 8, QImage::Format_Grayscale8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
             grey.setPixel(x, y, x < 8 ? qRgb(40, 40, 40) : qRgb(200, 200, 200));
-    const QString path = dir.filePath(QStringLiteral("grey.jpg"));
-    QImageWriter writer(path, "jpeg");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     ASSERT_TRUE(writer.write(grey)) << qPrintable(writer.errorString());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    ASSERT_EQ(ComponentsOfFrame(file.readAll()), 1) << "the fixture is not a grey-scale JPEG";
+    ASSERT_EQ(ComponentsOfFrame(buffer.data()), 1) << "the fixture is not a grey-scale JPEG";
 
-    const QImage read = ReadJpeg(path);
+    const QImage read = DecodeJpeg(buffer.data());
     ASSERT_EQ(read.size(), QSize(16, 8));
     EXPECT_EQ(read.format(), kRasterFormat);
     for (const QPoint at : {QPoint(2, 3), QPoint(13, 4)}) {
@@ -212,10 +198,9 @@ TEST(JpegCodec, CmykJpegsDecodeToTheirColours)
         {{0, 0, 0, 128}, qRgb(127, 127, 127)}, // half black
         {{0, 0, 0, 0}, qRgb(255, 255, 255)},   // paper
     };
-    QTemporaryDir dir;
     for (const bool adobe : {true, false})
         for (const Case &c : cases) {
-            const QImage read = ReadJpeg(WriteFile(dir, QStringLiteral("cmyk.jpg"), CmykJpeg(c.ink, adobe)));
+            const QImage read = DecodeJpeg(CmykJpeg(c.ink, adobe));
             ASSERT_EQ(read.size(), QSize(16, 16));
             EXPECT_LE(MaxChannelDifference(read.pixel(8, 8), c.expected), 3)
                 << "adobe " << adobe << " ink " << int(c.ink[0]) << "," << int(c.ink[1]) << ","
@@ -223,47 +208,44 @@ TEST(JpegCodec, CmykJpegsDecodeToTheirColours)
         }
 }
 
-TEST(JpegCodec, BrokenFilesAreRefusedWithTheirName)
+TEST(JpegCodec, BrokenDataIsRefusedWithTheReason)
 {
-    const QByteArray valid = EncodeJpeg(PlateLikePicture(10, 8));
+    const QByteArray valid = JpegBytes(PlateLikePicture(10, 8));
     struct Case {
-        const char *name;
+        const char *what;
         QByteArray bytes;
         const char *reason; // a fragment of the message
     };
     const Case cases[] = {
-        {"empty.jpg", QByteArray(), "空的"},
-        {"truncated.jpg", valid.left(valid.size() / 2), "不完整"},
-        {"headeronly.jpg", valid.left(Segments(valid).at(0xDA)), "不完整"},
-        {"text.jpg", QByteArrayLiteral("just some text, no picture"), "不是 JPEG"},
-        {"huge.jpg", WithClaimedSize(valid, 60000, 60000), "太大"},
-        {"wide.jpg", WithClaimedSize(valid, 30001, 8), "太大"},
-        {"manypixels.jpg", WithClaimedSize(valid, 20000, 20000), "太大"},
-        {"zero.jpg", WithClaimedSize(valid, 0, 50), "不是 JPEG"},
+        {"empty", QByteArray(), "不是 JPEG"},
+        {"truncated", valid.left(valid.size() / 2), "不完整"},
+        {"header only", valid.left(Segments(valid).at(0xDA)), "不完整"},
+        {"text", QByteArrayLiteral("just some text, no picture"), "不是 JPEG"},
+        {"huge", WithClaimedSize(valid, 60000, 60000), "太大"},
+        {"wide", WithClaimedSize(valid, 30001, 8), "太大"},
+        {"many pixels", WithClaimedSize(valid, 20000, 20000), "太大"},
+        {"zero", WithClaimedSize(valid, 0, 50), "不是 JPEG"},
     };
-    QTemporaryDir dir;
     for (const Case &c : cases) {
-        const QString path = WriteFile(dir, QString::fromLatin1(c.name), c.bytes);
         try {
-            ReadJpeg(path);
-            ADD_FAILURE() << c.name << " was read";
+            DecodeJpeg(c.bytes);
+            ADD_FAILURE() << c.what << " was read";
         } catch (const KnotError &error) {
-            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.name))) << c.name;
-            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason)))
-                << c.name << ": " << error.what();
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.what();
+            // The reason only: the one caller that knows the file adds its name and the full stop.
+            EXPECT_FALSE(error.message().endsWith(u'。')) << c.what << ": " << error.what();
         }
     }
-    EXPECT_THROW(ReadJpeg(dir.filePath(QStringLiteral("missing.jpg"))), KnotError);
 }
 
 TEST(JpegCodec, WriteFailuresAreReported)
 {
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
-    EXPECT_THROW(WriteJpeg(PlateLikePicture(4, 8), readOnly), KnotError);
+    EXPECT_THROW(EncodeJpeg(PlateLikePicture(4, 8), readOnly), KnotError);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_THROW(WriteJpeg(QImage(), buffer), KnotError);
-    EXPECT_THROW(WriteJpeg(NewRaster(70000, 1), buffer), KnotError); // beyond JPEG's limit
+    EXPECT_THROW(EncodeJpeg(QImage(), buffer), KnotError);
+    EXPECT_THROW(EncodeJpeg(NewRaster(70000, 1), buffer), KnotError); // beyond JPEG's limit
 }

@@ -1,0 +1,173 @@
+#include "layers/PictureFormats.h"
+
+#include "platform/BmpHeader.h"
+#include "platform/BmpWriter.h"
+#include "platform/Error.h"
+#include "platform/JpegCodec.h"
+#include "platform/PictureReadErrors.h"
+#include "platform/Raster.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include <array>
+
+namespace knot {
+namespace {
+
+// Qt's readers refuse on their own beyond this; our own size check comes first and
+// tells the user why.
+constexpr int kReaderAllocationLimitMb = int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1;
+
+QImage OnWhite(const QImage &image)
+{
+    QImage raster = NewRaster(image.width(), image.height());
+    raster.fill(kWhitePixel);
+    QPainter painter(&raster);
+    painter.drawImage(0, 0, image);
+    return raster;
+}
+
+QImage ToRaster(const QImage &image)
+{
+    // Transparent parts of a picture make no knots, as on a white plate.
+    if (image.hasAlphaChannel())
+        return OnWhite(image);
+    return AsRaster(image);
+}
+
+// Qt's reader over the bytes, decoding only the format given, whatever the bytes look like.
+class QtReader {
+public:
+    QtReader(const QByteArray &bytes, const char *format) : bytes_(bytes), buffer_(&bytes_)
+    {
+        buffer_.open(QIODevice::ReadOnly);
+        reader_.setAutoDetectImageFormat(false);
+        reader_.setFormat(format);
+        reader_.setAllocationLimit(kReaderAllocationLimitMb);
+        reader_.setDevice(&buffer_);
+    }
+    QtReader(const QtReader &) = delete;
+    QtReader &operator=(const QtReader &) = delete;
+
+    QImageReader &operator*() { return reader_; }
+    QImageReader *operator->() { return &reader_; }
+
+    // Refuses the image the reader is at when its header claims a size we do not read.
+    void CheckClaimedSize()
+    {
+        const QSize size = reader_.size();
+        if (!size.isValid())
+            return; // an unreadable header; read() says what is wrong
+        if (size.isEmpty())
+            throw KnotError(QStringLiteral("图片的宽度或高度为 0"));
+        if (!PictureSizeAllowed(size.width(), size.height()))
+            throw KnotError(PictureTooLargeReason(size.width(), size.height()));
+    }
+
+private:
+    QByteArray bytes_; // shared with the caller's, not copied
+    QBuffer buffer_;
+    QImageReader reader_;
+};
+
+// Qt's BMP decoder takes a file cut short and leaves the missing rows undefined, and
+// does not say why it refuses an oversized one; the headers tell us both first.
+void CheckBmpHeaders(const QByteArray &bytes)
+{
+    const std::optional<BmpLayout> layout = ReadBmpLayout(bytes);
+    if (!layout)
+        return; // not headers we understand; Qt's decoder says what is wrong
+    if (layout->width == 0 || layout->height == 0)
+        throw KnotError(QStringLiteral("图片的宽度或高度为 0"));
+    if (!PictureSizeAllowed(layout->width, layout->height))
+        throw KnotError(PictureTooLargeReason(layout->width, layout->height));
+    if (layout->pixelDataEnd > bytes.size())
+        throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+}
+
+QImage DecodeBmp(const QByteArray &bytes)
+{
+    CheckBmpHeaders(bytes);
+    QtReader reader(bytes, "bmp");
+    reader.CheckClaimedSize();
+    const QImage image = reader->read();
+    if (image.isNull())
+        throw KnotError(QStringLiteral("文件已损坏或不是 BMP 图片（%1）").arg(reader->errorString()));
+    return ToRaster(image);
+}
+
+// The largest image of the icon, its transparent parts white.
+QImage DecodeIcon(const QByteArray &bytes)
+{
+    QtReader reader(bytes, "ico");
+    QImage largest;
+    const int count = qMax(reader->imageCount(), 1);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader->jumpToImage(i))
+            break;
+        reader.CheckClaimedSize();
+        const QImage image = reader->read();
+        if (!image.isNull()
+            && qint64(image.width()) * image.height() > qint64(largest.width()) * largest.height())
+            largest = image;
+    }
+    if (largest.isNull())
+        throw KnotError(QStringLiteral("文件已损坏或不是图标文件（%1）").arg(reader->errorString()));
+    return OnWhite(largest);
+}
+
+enum { kJpeg, kBmp, kIcon, kFormatCount };
+
+const std::array<PictureFormat, kFormatCount> &Table()
+{
+    static const std::array<PictureFormat, kFormatCount> formats{{
+        // In the order of the enum above.
+        {QStringLiteral("JPEG（质量 90）"), {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}, DecodeJpeg,
+         EncodeJpeg},
+        {QStringLiteral("24 位 BMP"), {QStringLiteral(".bmp")}, DecodeBmp, EncodeBmp},
+        {QStringLiteral("图标"), {QStringLiteral(".ico")}, DecodeIcon, nullptr},
+    }};
+    return formats;
+}
+
+} // namespace
+
+std::span<const PictureFormat> PictureFormats()
+{
+    return Table();
+}
+
+QString UpperExtension(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+const PictureFormat *PictureFormatOfName(const QString &fileName)
+{
+    const QString extension = UpperExtension(fileName);
+    if (extension.isEmpty())
+        return nullptr;
+    for (const PictureFormat &format : Table())
+        for (const QString &own : format.extensions)
+            if (extension == own.toUpper())
+                return &format;
+    return nullptr;
+}
+
+const PictureFormat &PlateSaveFormatOf(const QString &fileName)
+{
+    const PictureFormat *named = PictureFormatOfName(fileName);
+    return named && named->encode ? *named : Table()[kBmp];
+}
+
+const PictureFormat &DesignerSaveFormat()
+{
+    return Table()[kJpeg];
+}
+
+} // namespace knot

@@ -2,6 +2,7 @@
 
 #include "cli/RenderJob.h"
 #include "layers/PictureFile.h"
+#include "layers/PictureFormats.h"
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
 
@@ -42,49 +43,101 @@ int Render(const QStringList &arguments, QTextStream &err)
     return kSuccess;
 }
 
+// Columns a text takes in a terminal: CJK characters and full-width punctuation take two.
+int DisplayWidth(const QString &text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    return width;
+}
+
+// "--width N", padded, then what the option is, its range and its default.
+QString OptionLine(const RenderOption &option, int indent, const QString &extra)
+{
+    constexpr int kTextColumn = 25;
+    QString head = QString(indent, u' ') + QLatin1String(option.name);
+    if (option.argument)
+        head += u' ' + QString::fromUtf8(option.argument);
+    const int pad = qMax(2, kTextColumn - DisplayWidth(head));
+    QString line = head + QString(pad, u' ') + QString::fromUtf8(option.help) + extra;
+    if (option.range)
+        line += QStringLiteral("，%1..%2").arg(option.range->minimum).arg(option.range->maximum);
+    if (const QString initial = DefaultText(option); !initial.isEmpty())
+        line += QStringLiteral("，默认 ") + initial;
+    return line + u'\n';
+}
+
+// Where --help lists an option.
+enum class HelpGroup { Hidden, Plate, ImageStart, Image, TextStart, Text, BothLayers };
+
+HelpGroup GroupOf(const RenderOption &option)
+{
+    if (!option.help)
+        return HelpGroup::Hidden;
+    if (const auto *action = std::get_if<RenderAction>(&option.target)) {
+        if (*action == RenderAction::AddImageLayer)
+            return HelpGroup::ImageStart;
+        if (*action == RenderAction::AddTextLayer)
+            return HelpGroup::TextStart;
+    }
+    switch (ScopeOf(option)) {
+    case OptionScope::Job:
+        return HelpGroup::Plate;
+    case OptionScope::ImageLayer:
+        return HelpGroup::Image;
+    case OptionScope::TextLayer:
+        return HelpGroup::Text;
+    case OptionScope::AnyLayer:
+        return HelpGroup::BothLayers;
+    }
+    return HelpGroup::Hidden;
+}
+
+QString OptionLines(HelpGroup group, int indent, const QString &extra = QString())
+{
+    QString lines;
+    for (const RenderOption &option : RenderOptions())
+        if (GroupOf(option) == group)
+            lines += OptionLine(option, indent, extra);
+    return lines;
+}
+
 } // namespace
 
 QString HelpText()
 {
-    return QStringLiteral(
+    QString help = QStringLiteral(
         "用法：\n"
         "  knotplate-cli render -o 输出文件 [字版选项] [图层 [图层选项]]...\n"
         "  knotplate-cli fonts          列出已安装的字体族，每行一个\n"
         "  knotplate-cli --help         显示本说明\n"
-        "\n"
-        "输出文件的扩展名决定格式：.jpg 或 .jpeg 为 JPEG（质量 90），.bmp 为 24 位 BMP。\n"
-        "\n"
-        "字版选项：\n"
-        "  --width N          宽度（结数），8..500，默认 32\n"
-        "  --height N         高度（结数），8..500，默认 32\n"
-        "  --knot-size K      每个结的像素大小，1..19，默认 11\n"
-        "  --back-color C     背景结颜色，默认 red\n"
-        "  --face-color C     前景结颜色，默认 yellow\n"
-        "  颜色 C 为 black maroon green olive navy purple teal gray silver red lime\n"
-        "  yellow blue fuchsia aqua white 之一，或 #RRGGBB。\n"
-        "\n"
-        "图层按给出的顺序加入；每个图层的选项写在它后面，直到下一个图层为止。\n"
-        "\n"
-        "  --image 文件       图片图层（.jpg .jpeg .bmp .ico）\n"
-        "    --angle DEG          旋转角度，0..360，默认 0（逆时针）\n"
-        "    --scale-width P      横向缩放百分比，5..400，默认 100\n"
-        "    --scale-height P     纵向缩放百分比，5..400，默认 100\n"
-        "    --red V --green V --blue V    颜色通道调整，-100..100\n"
-        "    --brightness V --contrast V --saturation V    -100..100\n"
-        "    --threshold T        黑白分界，0..255，0 为不分界\n"
-        "    --invert --flip --flop    反相、左右翻转、上下翻转\n"
-        "\n"
-        "  --text 文字        文字图层\n"
-        "    --font 字体族         默认为程序的默认字体；未安装的字体族改用默认字体\n"
-        "    --font-size PT       字号（磅），5..220，默认 12\n"
-        "    --bold               粗体\n"
-        "    --angle DEG          旋转角度，0..360，默认 0（逆时针）\n"
-        "\n"
-        "  两种图层都可用：\n"
-        "    --left N --top N     图层左上角所在的列和行（从 0 起），默认 0 0\n"
-        "    --center             把图层放在字版正中\n"
+        "\n");
+    QStringList saved;
+    QStringList loaded;
+    for (const PictureFormat &format : PictureFormats()) {
+        if (format.encode)
+            saved += format.extensions.join(QStringLiteral(" 或 ")) + QStringLiteral(" 为 ") + format.description;
+        if (format.decode)
+            loaded += format.extensions;
+    }
+    help += QStringLiteral("输出文件的扩展名决定格式：%1。\n\n").arg(saved.join(QStringLiteral("，")));
+
+    help += QStringLiteral("字版选项：\n");
+    help += OptionLines(HelpGroup::Plate, 2);
+    help += QStringLiteral("  颜色 C 为 #RRGGBB，或下列 16 种标准颜色名之一：\n    %1\n\n").arg(ColorNames());
+
+    help += QStringLiteral("图层按给出的顺序加入；每个图层的选项写在它后面，直到下一个图层为止。\n\n");
+    help += OptionLines(HelpGroup::ImageStart, 2, QStringLiteral("（%1）").arg(loaded.join(u' ')));
+    help += OptionLines(HelpGroup::Image, 4);
+    help += u'\n' + OptionLines(HelpGroup::TextStart, 2);
+    help += OptionLines(HelpGroup::Text, 4);
+    help += QStringLiteral("\n  两种图层都可用：\n");
+    help += OptionLines(HelpGroup::BothLayers, 4);
+    help += QStringLiteral(
         "\n"
         "退出码：0 成功；1 文件无法读取或写入（不会留下输出文件）；2 用法错误。\n");
+    return help;
 }
 
 int RunCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &err)

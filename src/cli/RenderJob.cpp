@@ -1,17 +1,65 @@
 #include "cli/RenderJob.h"
 
+#include "layers/PictureFile.h"
+#include "layers/PictureFormats.h"
 #include "platform/Color.h"
 
-#include <QFileInfo>
-#include <functional>
-#include <limits>
-#include <map>
+#include <array>
 
 namespace knot::cli {
 
 namespace {
 
-constexpr int kPlacementLimit = 1'000'000;
+template <typename... F> struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F> Overloaded(F...) -> Overloaded<F...>;
+
+// The names ParseColor knows, in their usual order.
+const char *const kColorNames[] = {"black",  "maroon", "green", "olive",  "navy", "purple",  "teal", "gray",
+                                   "silver", "red",    "lime",  "yellow", "blue", "fuchsia", "aqua", "white"};
+
+namespace s = setting;
+using K = LayerRequest::Kind;
+using Image = TKnotImageLayerData;
+using Text = TKnotFontLayerData;
+
+// A row per option, and per kind of layer for --angle, whose ranges differ in the designer;
+// in the order --help lists them.
+const std::array kOptions = std::to_array<RenderOption>({
+    {"-o", "文件", RenderAction::Output, nullptr, nullptr},
+    {"--output", "文件", RenderAction::Output, nullptr, nullptr},
+    {"--width", "N", &TPlateGridData::Width, &s::PlateWidth, "宽度（结数）"},
+    {"--height", "N", &TPlateGridData::Height, &s::PlateHeight, "高度（结数）"},
+    {"--knot-size", "K", &TPlateGridData::KnotSize, &s::KnotSize, "每个结的像素大小"},
+    {"--back-color", "C", &TPlateGridData::BackColor, nullptr, "背景结颜色"},
+    {"--face-color", "C", &TPlateGridData::FaceColor, nullptr, "前景结颜色"},
+
+    {"--image", "文件", RenderAction::AddImageLayer, nullptr, "图片图层"},
+    {"--angle", "DEG", &Image::Angle, &s::ImageAngle, "逆时针旋转的角度"},
+    {"--scale-width", "P", &Image::RateWidth, &s::EffectScale, "横向缩放百分比"},
+    {"--scale-height", "P", &Image::RateHeight, &s::EffectScale, "纵向缩放百分比"},
+    {"--red", "V", &Image::Red, &s::ColorAdjustment, "红色通道调整"},
+    {"--green", "V", &Image::Green, &s::ColorAdjustment, "绿色通道调整"},
+    {"--blue", "V", &Image::Blue, &s::ColorAdjustment, "蓝色通道调整"},
+    {"--brightness", "V", &Image::Brightness, &s::ColorAdjustment, "亮度"},
+    {"--contrast", "V", &Image::Contrast, &s::ColorAdjustment, "对比度"},
+    {"--saturation", "V", &Image::Saturation, &s::ColorAdjustment, "饱和度"},
+    {"--threshold", "T", &Image::ColorSplit, &s::Threshold, "黑白分界（0 为不分界）"},
+    {"--invert", nullptr, &Image::Invert, nullptr, "反相"},
+    {"--flip", nullptr, &Image::Flip, nullptr, "左右翻转"},
+    {"--flop", nullptr, &Image::Flop, nullptr, "上下翻转"},
+
+    {"--text", "文字", RenderAction::AddTextLayer, nullptr, "文字图层"},
+    {"--font", "字体族", &Text::FontName, nullptr, "字体族；默认为程序的默认字体，未安装的字体族也改用它"},
+    {"--font-size", "PT", &Text::FontSize, &s::FontSize, "字号（磅）"},
+    {"--bold", nullptr, &Text::Bold, nullptr, "粗体"},
+    {"--angle", "DEG", &Text::Angle, &s::FontAngle, "逆时针旋转的角度"},
+
+    {"--left", "N", PlacementField{&Image::Left, &Text::Left}, &s::LayerPlacement, "图层左上角所在的列（从 0 起）"},
+    {"--top", "N", PlacementField{&Image::Top, &Text::Top}, &s::LayerPlacement, "图层左上角所在的行（从 0 起）"},
+    {"--center", nullptr, RenderAction::Center, nullptr, "把图层放在字版正中"},
+});
 
 struct Cursor {
     const QStringList &args;
@@ -31,16 +79,16 @@ QString Value(Cursor &cursor, const QString &option)
     return cursor.args[cursor.at++];
 }
 
-int IntValue(Cursor &cursor, const QString &option, int low, int high)
+int IntValue(Cursor &cursor, const QString &option, const SettingRange &range)
 {
     const QString text = Value(cursor, option);
     bool ok = false;
     const int value = text.toInt(&ok);
-    if (!ok || value < low || value > high)
+    if (!ok || !range.Contains(value))
         throw Usage{QStringLiteral("%1 的取值必须是 %2 到 %3 之间的整数，而不是“%4”。")
                         .arg(option)
-                        .arg(low)
-                        .arg(high)
+                        .arg(range.minimum)
+                        .arg(range.maximum)
                         .arg(text)};
     return value;
 }
@@ -50,133 +98,153 @@ TColor ColorValue(Cursor &cursor, const QString &option)
     const QString text = Value(cursor, option);
     if (const auto color = ParseColor(text))
         return *color;
-    throw Usage{QStringLiteral("%1 的取值必须是 16 种标准颜色名之一（black maroon green olive navy purple teal "
-                               "gray silver red lime yellow blue fuchsia aqua white）或 #RRGGBB，而不是“%2”。")
-                    .arg(option, text)};
+    throw Usage{QStringLiteral("%1 的取值必须是 16 种标准颜色名之一（%2）或 #RRGGBB，而不是“%3”。")
+                    .arg(option, ColorNames(), text)};
 }
 
-LayerRequest &CurrentLayer(RenderJob &job, const QString &option, LayerRequest::Kind kind)
+bool Matches(OptionScope scope, K kind)
 {
+    return scope == OptionScope::AnyLayer || (scope == OptionScope::ImageLayer) == (kind == K::Image);
+}
+
+// The row for an option where it stands: a job-wide one anywhere, a layer one after a layer
+// of a kind it applies to.
+const RenderOption &RowFor(const QString &option, const RenderJob &job)
+{
+    const RenderOption *layerRow = nullptr;
+    for (const RenderOption &row : kOptions) {
+        if (option != QLatin1String(row.name))
+            continue;
+        const OptionScope scope = ScopeOf(row);
+        if (scope == OptionScope::Job || (!job.layers.empty() && Matches(scope, job.layers.back().kind)))
+            return row;
+        layerRow = &row;
+    }
+    if (!layerRow)
+        throw Usage{QStringLiteral("未知的选项“%1”。").arg(option)};
     if (job.layers.empty())
         throw Usage{QStringLiteral("%1 是图层选项，必须跟在 --image 或 --text 之后。").arg(option)};
-    LayerRequest &layer = job.layers.back();
-    if (layer.kind != kind)
-        throw Usage{kind == LayerRequest::Kind::Text
-                        ? QStringLiteral("%1 只用于文字图层（--text）。").arg(option)
-                        : QStringLiteral("%1 只用于图片图层（--image）。").arg(option)};
-    return layer;
+    throw Usage{ScopeOf(*layerRow) == OptionScope::TextLayer
+                    ? QStringLiteral("%1 只用于文字图层（--text）。").arg(option)
+                    : QStringLiteral("%1 只用于图片图层（--image）。").arg(option)};
 }
 
-LayerRequest &AnyLayer(RenderJob &job, const QString &option)
+void Apply(const RenderOption &row, const QString &option, Cursor &c, RenderJob &job)
 {
-    if (job.layers.empty())
-        throw Usage{QStringLiteral("%1 是图层选项，必须跟在 --image 或 --text 之后。").arg(option)};
-    return job.layers.back();
+    // RowFor has checked that the current layer, if the row needs one, is of its kind.
+    const auto layer = [&job]() -> LayerRequest & { return job.layers.back(); };
+    std::visit(Overloaded{
+                   [&](std::int32_t TPlateGridData::*field) { job.plate.*field = IntValue(c, option, *row.range); },
+                   [&](TColor TPlateGridData::*field) { job.plate.*field = ColorValue(c, option); },
+                   [&](std::int32_t Image::*field) { layer().image.*field = IntValue(c, option, *row.range); },
+                   [&](bool Image::*field) { layer().image.*field = true; },
+                   [&](std::int32_t Text::*field) { layer().text.*field = IntValue(c, option, *row.range); },
+                   [&](bool Text::*field) { layer().text.*field = true; },
+                   [&](QString Text::*field) { layer().text.*field = Value(c, option); },
+                   [&](PlacementField field) {
+                       const int value = IntValue(c, option, *row.range);
+                       (layer().kind == K::Text ? layer().text.*field.text : layer().image.*field.image) = value;
+                       layer().center = false;
+                   },
+                   [&](RenderAction action) {
+                       switch (action) {
+                       case RenderAction::Output:
+                           job.output = Value(c, option);
+                           break;
+                       case RenderAction::AddImageLayer: {
+                           LayerRequest added;
+                           added.kind = K::Image;
+                           added.imagePath = Value(c, option);
+                           job.layers.push_back(added);
+                           break;
+                       }
+                       case RenderAction::AddTextLayer: {
+                           LayerRequest added;
+                           added.kind = K::Text;
+                           added.text.Text = Value(c, option);
+                           if (added.text.Text.trimmed().isEmpty())
+                               throw Usage{QStringLiteral("%1 的文字不能为空。").arg(option)};
+                           job.layers.push_back(added);
+                           break;
+                       }
+                       case RenderAction::Center:
+                           layer().center = true;
+                           break;
+                       }
+                   },
+               },
+               row.target);
 }
 
-std::int32_t &LeftOf(LayerRequest &l)
+QString SavableExtensions()
 {
-    return l.kind == LayerRequest::Kind::Text ? l.text.Left : l.image.Left;
-}
-std::int32_t &TopOf(LayerRequest &l)
-{
-    return l.kind == LayerRequest::Kind::Text ? l.text.Top : l.image.Top;
+    QStringList extensions;
+    for (const PictureFormat &format : PictureFormats())
+        if (format.encode)
+            extensions += format.extensions;
+    const QString last = extensions.takeLast();
+    return extensions.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
 }
 
-using Handler = std::function<void(Cursor &, RenderJob &, const QString &)>;
-
-const std::map<QString, Handler> &Handlers()
+QString ColorText(TColor color)
 {
-    using K = LayerRequest::Kind;
-    auto imageInt = [](std::int32_t TImageEffectData::*field, int low, int high) {
-        return Handler([=](Cursor &c, RenderJob &job, const QString &o) {
-            LayerRequest &layer = CurrentLayer(job, o, K::Image);
-            layer.image.*field = IntValue(c, o, low, high);
-        });
-    };
-    auto imageFlag = [](bool TImageEffectData::*field) {
-        return Handler([=](Cursor &, RenderJob &job, const QString &o) {
-            CurrentLayer(job, o, K::Image).image.*field = true;
-        });
-    };
-    static const std::map<QString, Handler> handlers{
-        {QStringLiteral("-o"), [](Cursor &c, RenderJob &job, const QString &o) { job.output = Value(c, o); }},
-        {QStringLiteral("--output"), [](Cursor &c, RenderJob &job, const QString &o) { job.output = Value(c, o); }},
-        {QStringLiteral("--width"),
-         [](Cursor &c, RenderJob &job, const QString &o) { job.plate.Width = IntValue(c, o, 8, 500); }},
-        {QStringLiteral("--height"),
-         [](Cursor &c, RenderJob &job, const QString &o) { job.plate.Height = IntValue(c, o, 8, 500); }},
-        {QStringLiteral("--knot-size"),
-         [](Cursor &c, RenderJob &job, const QString &o) { job.plate.KnotSize = IntValue(c, o, 1, 19); }},
-        {QStringLiteral("--back-color"),
-         [](Cursor &c, RenderJob &job, const QString &o) { job.plate.BackColor = ColorValue(c, o); }},
-        {QStringLiteral("--face-color"),
-         [](Cursor &c, RenderJob &job, const QString &o) { job.plate.FaceColor = ColorValue(c, o); }},
-        {QStringLiteral("--image"),
-         [](Cursor &c, RenderJob &job, const QString &o) {
-             LayerRequest layer;
-             layer.kind = K::Image;
-             layer.imagePath = Value(c, o);
-             job.layers.push_back(layer);
-         }},
-        {QStringLiteral("--text"),
-         [](Cursor &c, RenderJob &job, const QString &o) {
-             LayerRequest layer;
-             layer.kind = K::Text;
-             layer.text.Text = Value(c, o);
-             if (layer.text.Text.trimmed().isEmpty())
-                 throw Usage{QStringLiteral("--text 的文字不能为空。")};
-             layer.text.FontSize = 12;
-             layer.text.Angle = 0;
-             job.layers.push_back(layer);
-         }},
-        {QStringLiteral("--angle"),
-         [](Cursor &c, RenderJob &job, const QString &o) {
-             LayerRequest &layer = AnyLayer(job, o);
-             const int angle = IntValue(c, o, 0, 360);
-             (layer.kind == K::Text ? layer.text.Angle : layer.image.Angle) = angle;
-         }},
-        {QStringLiteral("--font"),
-         [](Cursor &c, RenderJob &job, const QString &o) {
-             CurrentLayer(job, o, K::Text).text.FontName = Value(c, o);
-         }},
-        {QStringLiteral("--font-size"),
-         [](Cursor &c, RenderJob &job, const QString &o) {
-             CurrentLayer(job, o, K::Text).text.FontSize = IntValue(c, o, 5, 220);
-         }},
-        {QStringLiteral("--bold"),
-         [](Cursor &, RenderJob &job, const QString &o) { CurrentLayer(job, o, K::Text).text.Bold = true; }},
-        {QStringLiteral("--scale-width"), imageInt(&TImageEffectData::RateWidth, 5, 400)},
-        {QStringLiteral("--scale-height"), imageInt(&TImageEffectData::RateHeight, 5, 400)},
-        {QStringLiteral("--red"), imageInt(&TImageEffectData::Red, -100, 100)},
-        {QStringLiteral("--green"), imageInt(&TImageEffectData::Green, -100, 100)},
-        {QStringLiteral("--blue"), imageInt(&TImageEffectData::Blue, -100, 100)},
-        {QStringLiteral("--brightness"), imageInt(&TImageEffectData::Brightness, -100, 100)},
-        {QStringLiteral("--contrast"), imageInt(&TImageEffectData::Contrast, -100, 100)},
-        {QStringLiteral("--saturation"), imageInt(&TImageEffectData::Saturation, -100, 100)},
-        {QStringLiteral("--threshold"), imageInt(&TImageEffectData::ColorSplit, 0, 255)},
-        {QStringLiteral("--invert"), imageFlag(&TImageEffectData::Invert)},
-        {QStringLiteral("--flip"), imageFlag(&TImageEffectData::Flip)},
-        {QStringLiteral("--flop"), imageFlag(&TImageEffectData::Flop)},
-        {QStringLiteral("--left"),
-         [](Cursor &c, RenderJob &job, const QString &o) {
-             LayerRequest &layer = AnyLayer(job, o);
-             LeftOf(layer) = IntValue(c, o, -kPlacementLimit, kPlacementLimit);
-             layer.center = false;
-         }},
-        {QStringLiteral("--top"),
-         [](Cursor &c, RenderJob &job, const QString &o) {
-             LayerRequest &layer = AnyLayer(job, o);
-             TopOf(layer) = IntValue(c, o, -kPlacementLimit, kPlacementLimit);
-             layer.center = false;
-         }},
-        {QStringLiteral("--center"),
-         [](Cursor &, RenderJob &job, const QString &o) { AnyLayer(job, o).center = true; }},
-    };
-    return handlers;
+    for (const char *name : kColorNames)
+        if (ParseColor(QLatin1String(name)) == color)
+            return QLatin1String(name);
+    return QStringLiteral("#%1%2%3")
+        .arg(RedOf(color), 2, 16, QLatin1Char('0'))
+        .arg(GreenOf(color), 2, 16, QLatin1Char('0'))
+        .arg(BlueOf(color), 2, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 } // namespace
+
+std::span<const RenderOption> RenderOptions()
+{
+    return kOptions;
+}
+
+OptionScope ScopeOf(const RenderOption &option)
+{
+    return std::visit(Overloaded{
+                          [](std::int32_t TPlateGridData::*) { return OptionScope::Job; },
+                          [](TColor TPlateGridData::*) { return OptionScope::Job; },
+                          [](std::int32_t Image::*) { return OptionScope::ImageLayer; },
+                          [](bool Image::*) { return OptionScope::ImageLayer; },
+                          [](std::int32_t Text::*) { return OptionScope::TextLayer; },
+                          [](bool Text::*) { return OptionScope::TextLayer; },
+                          [](QString Text::*) { return OptionScope::TextLayer; },
+                          [](PlacementField) { return OptionScope::AnyLayer; },
+                          [](RenderAction action) {
+                              return action == RenderAction::Center ? OptionScope::AnyLayer : OptionScope::Job;
+                          },
+                      },
+                      option.target);
+}
+
+QString DefaultText(const RenderOption &option)
+{
+    const RenderJob job;
+    const LayerRequest layer;
+    return std::visit(Overloaded{
+                          [&](std::int32_t TPlateGridData::*field) { return QString::number(job.plate.*field); },
+                          [&](TColor TPlateGridData::*field) { return ColorText(job.plate.*field); },
+                          [&](std::int32_t Image::*field) { return QString::number(layer.image.*field); },
+                          [&](std::int32_t Text::*field) { return QString::number(layer.text.*field); },
+                          [&](PlacementField field) { return QString::number(layer.image.*field.image); },
+                          [](auto) { return QString(); },
+                      },
+                      option.target);
+}
+
+QString ColorNames()
+{
+    QStringList names;
+    for (const char *name : kColorNames)
+        names += QLatin1String(name);
+    return names.join(u' ');
+}
 
 std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &arguments)
 {
@@ -185,16 +253,12 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
     try {
         while (!cursor.done()) {
             const QString option = arguments[cursor.at++];
-            const auto handler = Handlers().find(option);
-            if (handler == Handlers().end())
-                throw Usage{QStringLiteral("未知的选项“%1”。").arg(option)};
-            handler->second(cursor, job, option);
+            Apply(RowFor(option, job), option, cursor, job);
         }
         if (job.output.isEmpty())
             throw Usage{QStringLiteral("缺少输出文件：请用 -o 文件名.jpg 或 -o 文件名.bmp。")};
-        const QString suffix = QFileInfo(job.output).suffix().toLower();
-        if (suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg") && suffix != QLatin1String("bmp"))
-            throw Usage{QStringLiteral("-o 的文件扩展名必须是 .jpg、.jpeg 或 .bmp，而不是“%1”。").arg(job.output)};
+        if (!IsSavablePictureName(job.output))
+            throw Usage{QStringLiteral("-o 的文件扩展名必须是 %1，而不是“%2”。").arg(SavableExtensions(), job.output)};
     } catch (const Usage &usage) {
         return UsageError{usage.message};
     }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "layers/LayerRecords.h"
+#include "plate/PlateRecords.h"
 #include "plate/SettingRanges.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -32,5 +35,46 @@ struct UsageError {
 
 // Reads the arguments that follow "render".
 std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &arguments);
+
+// ---- The options of "render", one table that the parser and --help both read ----
+
+// Left or top: the field of that name in either kind of layer.
+struct PlacementField {
+    std::int32_t TKnotImageLayerData::*image;
+    std::int32_t TKnotFontLayerData::*text;
+};
+
+// What the options that set no field of a record do.
+enum class RenderAction { Output, AddImageLayer, AddTextLayer, Center };
+
+// Where an option's value goes. The record decides where the option may stand: plate fields
+// anywhere, image layer fields after --image, text layer fields after --text, placements
+// and --center after either. Integer fields take a number, colours a colour, strings the
+// next argument, bools nothing (the option sets them).
+using OptionTarget = std::variant<std::int32_t TPlateGridData::*, TColor TPlateGridData::*,
+                                  std::int32_t TKnotImageLayerData::*, bool TKnotImageLayerData::*,
+                                  std::int32_t TKnotFontLayerData::*, bool TKnotFontLayerData::*,
+                                  QString TKnotFontLayerData::*, PlacementField, RenderAction>;
+
+struct RenderOption {
+    const char *name;          // "--width"
+    const char *argument;      // what --help calls the value ("N"), UTF-8; nullptr for a switch
+    OptionTarget target;
+    const SettingRange *range; // integer options: the values accepted; nullptr otherwise
+    const char *help;          // UTF-8; --help adds the range and the default; nullptr: not listed
+};
+
+// In the order --help lists them.
+std::span<const RenderOption> RenderOptions();
+
+enum class OptionScope { Job, ImageLayer, TextLayer, AnyLayer };
+OptionScope ScopeOf(const RenderOption &option);
+
+// The value an integer or colour option has when it is not given, as the parser leaves it:
+// the starting plate's or a new layer record's; empty for other options.
+QString DefaultText(const RenderOption &option);
+
+// The colour names a colour option takes (the 16 standard ones, space-separated).
+QString ColorNames();
 
 } // namespace knot::cli

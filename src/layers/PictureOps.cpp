@@ -5,17 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace knot {
 
 namespace {
 
-
-constexpr QRgb kOpaque = 0xFF000000u;
-
-// Rotations and resizes run over the destination in tiles of this many columns and rows, so
+// The pass runs over the destination in tiles of this many columns and rows, so
 // that the source pixels a tile reads (a turned patch) stay in the caches.
 constexpr int kTileColumns = 32;
 constexpr int kTileRows = 32;
@@ -45,39 +41,7 @@ int Clamp255(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(
 
 std::int64_t Limit(int v) { return std::clamp(v, -kAdjustmentLimit, kAdjustmentLimit); }
 
-void MakeRasterFormat(QImage &picture)
-{
-    if (picture.format() != kRasterFormat)
-        picture = AsRaster(picture);
-}
-
 QRgb *RowOf(QImage &picture, int y) { return reinterpret_cast<QRgb *>(picture.scanLine(y)); }
-
-// Every pixel of a picture replaced by map(pixel), row by row; nothing for an empty one.
-template <typename PixelMap>
-void MapPixels(QImage &picture, PixelMap map)
-{
-    if (IsEmptyPicture(picture))
-        return;
-    MakeRasterFormat(picture);
-    const int width = picture.width();
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb *row = RowOf(picture, y);
-        for (int x = 0; x < width; ++x)
-            row[x] = map(row[x]);
-    }
-}
-
-// Every pixel through one table per channel.
-void MapChannels(QImage &picture, const ChannelTable &red, const ChannelTable &green, const ChannelTable &blue)
-{
-    MapPixels(picture, [&](QRgb p) {
-        return kOpaque | (QRgb(red[(p >> 16) & 0xFF]) << 16) | (QRgb(green[(p >> 8) & 0xFF]) << 8)
-               | QRgb(blue[p & 0xFF]);
-    });
-}
-
-void MapChannels(QImage &picture, const ChannelTable &table) { MapChannels(picture, table, table, table); }
 
 template <typename F> ChannelTable MakeTable(F f)
 {
@@ -107,19 +71,6 @@ public:
         if (w > 0 && h > 0) {
             bits_ = source_.constBits();
             bytesPerLine_ = source_.bytesPerLine();
-        }
-    }
-
-    // Destination row y, columns x0..x1-1, walked incrementally; pixels outside the source stay.
-    void KeepOutside(int y, int x0, int x1, QRgb *row) const
-    {
-        const std::int64_t dx = std::int64_t(x0) - centerX_;
-        const std::int64_t dy = std::int64_t(y) - centerY_;
-        std::int64_t X = dx * cos_ - dy * sin_ + offsetX_;
-        std::int64_t Y = dx * sin_ + dy * cos_ + offsetY_;
-        for (int x = x0; x < x1; ++x, X += cos_, Y += sin_) {
-            if (static_cast<std::uint64_t>(X) < limitX_ && static_cast<std::uint64_t>(Y) < limitY_)
-                row[x] = Pixel(X, Y);
         }
     }
 
@@ -210,14 +161,6 @@ bool IsEmptySize(QSize size) { return size.width() <= 0 || size.height() <= 0; }
 
 } // namespace
 
-QImage NewWhitePicture(int width, int height)
-{
-    QImage picture = NewRaster(width, height);
-    if (!picture.isNull())
-        picture.fill(kWhitePixel);
-    return picture;
-}
-
 std::int64_t MapAdjustment(std::int64_t v, int lo, int hi)
 {
     const long double span = static_cast<long double>(hi - lo);
@@ -228,16 +171,6 @@ FixedTurn FixedTurnOf(int angle)
 {
     const long double t = static_cast<long double>(angle) * std::numbers::pi_v<long double> / 180;
     return {RoundEven(std::sin(t) * 32768), RoundEven(std::cos(t) * 32768)};
-}
-
-void RotatePicture(const QImage &source, QImage &destination, int centerX, int centerY, int angle)
-{
-    if (IsEmptyPicture(destination) || IsEmptyPicture(source))
-        return;
-    MakeRasterFormat(destination);
-    const FixedRotation rotation(source, centerX, centerY, angle);
-    ForEachTileRow(destination.width(), destination.height(),
-                   [&](int y, int x0, int x1) { rotation.KeepOutside(y, x0, x1, RowOf(destination, y)); });
 }
 
 ResizeMap NearestResizeMap(QSize from, QSize to)
@@ -258,39 +191,10 @@ ResizeMap NearestResizeMap(QSize from, QSize to)
     return map;
 }
 
-QImage ResizeNearest(const QImage &source, QSize size)
-{
-    if (IsEmptyPicture(source) || IsEmptySize(size))
-        return QImage();
-    const QImage from = AsRaster(source);
-    if (from.size() == size)
-        return from.copy();
-    const ResizeMap map = NearestResizeMap(from.size(), size);
-    QImage result = NewRaster(size.width(), size.height());
-    const std::size_t rowBytes = static_cast<std::size_t>(size.width()) * sizeof(QRgb);
-    for (int y = 0; y < size.height(); ++y) {
-        const int r = map.rows[static_cast<std::size_t>(y)];
-        QRgb *out = RowOf(result, y);
-        if (y > 0 && r == map.rows[static_cast<std::size_t>(y) - 1]) {
-            std::memcpy(out, RowOf(result, y - 1), rowBytes);
-            continue;
-        }
-        const auto *in = reinterpret_cast<const QRgb *>(from.constScanLine(r));
-        for (int x = 0; x < size.width(); ++x)
-            out[x] = in[map.columns[static_cast<std::size_t>(x)]];
-    }
-    return result;
-}
-
 ChannelTable OffsetTable(int offset)
 {
     const std::int64_t o = Limit(offset);
     return MakeTable([o](std::int64_t i) { return i + o; });
-}
-
-void OffsetChannels(QImage &picture, int red, int green, int blue)
-{
-    MapChannels(picture, OffsetTable(red), OffsetTable(green), OffsetTable(blue));
 }
 
 ChannelTable BrightnessTable(int k)
@@ -305,15 +209,11 @@ ChannelTable BrightnessTable(int k)
     });
 }
 
-void ChangeBrightness(QImage &picture, int k) { MapChannels(picture, BrightnessTable(k)); }
-
 ChannelTable ContrastTable(int k)
 {
     const std::int64_t kk = Limit(k);
     return MakeTable([kk](std::int64_t i) { return i + ((i - 128) * kk) / 256; });
 }
-
-void ChangeContrast(QImage &picture, int k) { MapChannels(picture, ContrastTable(k)); }
 
 std::array<int, 256> SaturationTable(int s)
 {
@@ -324,54 +224,9 @@ std::array<int, 256> SaturationTable(int s)
     return a;
 }
 
-void ChangeSaturation(QImage &picture, int s)
-{
-    if (IsEmptyPicture(picture))
-        return;
-    const std::array<int, 256> a = SaturationTable(s);
-    MapPixels(picture, [&a](QRgb p) {
-        const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        const unsigned grey = kThird[r] + kThird[g] + kThird[b];
-        const int base = static_cast<int>(grey) - a[grey];
-        return kOpaque | (QRgb(Clamp255(base + a[r])) << 16) | (QRgb(Clamp255(base + a[g])) << 8)
-               | QRgb(Clamp255(base + a[b]));
-    });
-}
-
-void ConvertToGrey(QImage &picture)
-{
-    MapPixels(picture, [](QRgb p) {
-        const QRgb g = QRgb(kThird[(p >> 16) & 0xFF]) + kThird[(p >> 8) & 0xFF] + kThird[p & 0xFF];
-        return kOpaque | (g << 16) | (g << 8) | g;
-    });
-}
-
 ChannelTable InversionTable()
 {
     return MakeTable([](std::int64_t i) { return 255 - i; });
-}
-
-void InvertPicture(QImage &picture) { MapChannels(picture, InversionTable()); }
-
-void MirrorLeftRight(QImage &picture)
-{
-    if (IsEmptyPicture(picture))
-        return;
-    MakeRasterFormat(picture);
-    for (int y = 0; y < picture.height(); ++y) {
-        QRgb *row = RowOf(picture, y);
-        std::reverse(row, row + picture.width());
-    }
-}
-
-void MirrorTopBottom(QImage &picture)
-{
-    if (IsEmptyPicture(picture))
-        return;
-    MakeRasterFormat(picture);
-    const int width = picture.width();
-    for (int top = 0, bottom = picture.height() - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(RowOf(picture, top), RowOf(picture, top) + width, RowOf(picture, bottom));
 }
 
 ChannelTable IdentityTable()

@@ -8,10 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-// The 24-bit picture operations that the image layer pipeline is built from, each computed to
-// the rounding of the picture type the program was designed with. A picture is a QImage in
-// kRasterFormat; a null or 0-sized QImage is an empty picture, and every pixel operation on
-// an empty picture does nothing. Rotations and resizes are the nearest-pixel kind.
+// The pieces the image layer pipeline is built from, each computed to the rounding of the
+// picture type the program was designed with: the fixed-point turn, the nearest-pixel resize
+// map, the 256-entry tables of the colour steps, and the one pass that applies them all. A
+// picture is a QImage in kRasterFormat; a null or 0-sized QImage is an empty picture. The same
+// steps one at a time, on whole pictures, are the tests' reference (tests/support).
 //
 // Parameters of the colour steps are already mapped onto their ranges (MapAdjustment). Values
 // beyond +-kAdjustmentLimit act as that limit, which gives the same pixels: every such value
@@ -25,9 +26,6 @@ inline bool IsEmptyPicture(const QImage &picture)
     return picture.isNull() || picture.width() <= 0 || picture.height() <= 0;
 }
 
-// A w x h picture filled with white; an empty picture when either side is 0 or less.
-QImage NewWhitePicture(int width, int height);
-
 // An adjustment value v (-100..100 as edited) mapped onto lo..hi:
 // RoundEven((hi - lo) / 200 * (v + 100) + lo), evaluated in long double.
 std::int64_t MapAdjustment(std::int64_t v, int lo, int hi);
@@ -38,14 +36,6 @@ struct FixedTurn {
     std::int64_t cos = 0;
 };
 FixedTurn FixedTurnOf(int angle);
-
-// Nearest-pixel rotation of source into destination (which the caller has sized and filled
-// white) about the destination point (centerX, centerY): destination pixel (x, y) takes
-// source pixel (sx, sy) = ((fx + 16383) >> 15, (fy + 16383) >> 15) with
-// fx = dx * cos - dy * sin + w * 16384, fy = dx * sin + dy * cos + h * 16384,
-// dx = x - centerX, dy = y - centerY (fixed point as in FixedTurnOf); a pixel whose (sx, sy)
-// falls outside the source keeps its colour. A positive angle turns counter-clockwise on screen.
-void RotatePicture(const QImage &source, QImage &destination, int centerX, int centerY, int angle);
 
 // Which source column feeds each destination column, and which source row each destination
 // row, in the nearest-pixel resize of a picture of size `from` into one of size `to` (neither
@@ -60,41 +50,25 @@ struct ResizeMap {
 };
 ResizeMap NearestResizeMap(QSize from, QSize to);
 
-// The whole of source resampled into a new picture of the given size by the map above
-// (same size: a copy). Empty when either is empty.
-QImage ResizeNearest(const QImage &source, QSize size);
-
-// Per-pixel steps, in place, each through 256-entry tables built once per call; the tables
-// are given too, so that steps can be composed into one pass with the same result.
+// The colour steps as tables over a channel's value i, so that they compose into one pass.
 using ChannelTable = std::array<std::uint8_t, 256>;
 
-// Channel offsets: each channel = clamp(channel + offset of its own).
+// Channel offset: clamp(i + offset), each channel with an offset of its own.
 ChannelTable OffsetTable(int offset);
-void OffsetChannels(QImage &picture, int red, int green, int blue);
 // Brightness k (-256..256): k > 0: clamp(i + (((255 - i) * k) >> 8));
 // k < 0: clamp(i - ((i * -k) >> 8)); the same table for the three channels.
 ChannelTable BrightnessTable(int k);
-void ChangeBrightness(QImage &picture, int k);
 // Contrast k (-256..256): clamp(i + ((i - 128) * k) div 256), the division truncating.
 ChannelTable ContrastTable(int k);
-void ChangeContrast(QImage &picture, int k);
-// Saturation s (0..510): A(i) = (s * i) >> 8; g = red div 3 + green div 3 + blue div 3;
-// each channel = clamp(g + A(channel) - A(g)).
+// Saturation s (0..510): A(i) = (s * i) >> 8; with g = red div 3 + green div 3 + blue div 3,
+// each channel becomes clamp(g + A(channel) - A(g)).
 std::array<int, 256> SaturationTable(int s);
-void ChangeSaturation(QImage &picture, int s);
-// Grey: red = green = blue = red div 3 + green div 3 + blue div 3.
-void ConvertToGrey(QImage &picture);
 // Each channel = 255 - channel.
 ChannelTable InversionTable();
-void InvertPicture(QImage &picture);
-// Column x and column width - 1 - x change places in every row.
-void MirrorLeftRight(QImage &picture);
-// Row y and row height - 1 - y change places.
-void MirrorTopBottom(QImage &picture);
 
 // Colour steps that end in the grey conversion, composed: the three channel tables (offsets,
 // brightness and contrast composed, or identities), the saturation step when `saturate`, the
-// grey conversion, then `grey` turns each grey level into the final pixel (inversion,
+// grey conversion (red = green = blue = red div 3 + green div 3 + blue div 3), then `grey` turns each grey level into the final pixel (inversion,
 // threshold); the mirrors only choose where each pixel lands.
 struct GreySteps {
     ChannelTable red{};
@@ -110,10 +84,17 @@ ChannelTable IdentityTable();
 // Table b applied after table a.
 ChannelTable Compose(const ChannelTable &a, const ChannelTable &b);
 
-// RotatePicture into a white picture of rotatedSize, ResizeNearest to scaledSize (the same size:
-// no resize), then the grey steps and mirrors, all in one pass: each pixel is turned, scaled,
-// coloured and placed as it is made. The same pixels as the operations one after another,
-// since every colour step works pixel by pixel. Empty when either size is empty.
+// In one pass, each pixel turned, scaled, coloured and placed as it is made:
+// - turned: destination pixel (x, y) of a white picture of rotatedSize takes source pixel
+//   (sx, sy) = ((fx + 16383) >> 15, (fy + 16383) >> 15) with fx = dx * cos - dy * sin + w * 16384,
+//   fy = dx * sin + dy * cos + h * 16384, dx = x - centerX, dy = y - centerY (fixed point as in
+//   FixedTurnOf), and stays white where (sx, sy) falls outside the source; a positive angle turns
+//   counter-clockwise on screen;
+// - scaled to scaledSize by NearestResizeMap (the same size: no resize);
+// - then the grey steps, and the mirrors (column x and width - 1 - x change places; row y and
+//   height - 1 - y).
+// The same pixels as the steps one after another, since every colour step works pixel by
+// pixel. Empty when either size is empty.
 QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
                         QSize scaledSize, const GreySteps &steps);
 

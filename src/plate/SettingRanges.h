@@ -29,6 +29,8 @@ inline constexpr SettingRange LayerScale{10, 400, 100, 10};
 inline constexpr SettingRange EffectScale{5, 400, 100, 1};
 inline constexpr SettingRange ColorAdjustment{-100, 100, 0, 1}; // red, green, blue, brightness, contrast, saturation
 inline constexpr SettingRange Threshold{0, 255, 0, 1};
+// A layer's column and row as the command line takes them (the plate itself takes any).
+inline constexpr SettingRange LayerPlacement{-1'000'000, 1'000'000, 0, 1};
 } // namespace setting
 
 // The plate a new design starts with, in the designer and on the command line.

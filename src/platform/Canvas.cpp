@@ -38,13 +38,6 @@ FontDescription CanvasFont::Handle() const
     return d;
 }
 
-void RasterCanvas::FillRect(const QRect &rect)
-{
-    if (brush_.Style == bsSolid)
-        FillBox(*raster_, rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height(),
-                brush_.Color);
-}
-
 void RasterCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     if (brush_.Style == bsSolid) {

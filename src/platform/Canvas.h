@@ -67,8 +67,6 @@ public:
     CanvasBrush &Brush() { return brush_; }
     CanvasPen &Pen() { return pen_; }
 
-    // The rectangle in the brush colour; a clear brush paints nothing.
-    void FillRect(const QRect &rect);
     // The box (x1, y1)-(x2, y2): a 1-pixel pen outline around a brush inside.
     void Rectangle(int x1, int y1, int x2, int y2);
     // The graphic unscaled with its top-left at (x, y), its transparency kept.

@@ -13,7 +13,4 @@ inline std::int64_t RoundEven(long double x)
     return static_cast<std::int64_t>(r);
 }
 
-// Integer division that cuts toward zero (C++ '/' already does; the name says it is meant).
-constexpr int Div(int a, int b) { return a / b; }
-
 } // namespace knot

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -145,8 +144,9 @@ TEST_F(CliTest, FailuresLeaveNoOutputAndSayWhy)
     run = Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("no/such/folder/plate.bmp")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(run.err.isEmpty());
-    EXPECT_EQ(dir.path(), QFileInfo(output).absolutePath());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // plate.jpg, broken.jpg
+    // Nothing new in the folder: no output, no temporary file, no folder made for the missing one.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("broken.jpg"), QStringLiteral("plate.jpg")}));
 }
 
 TEST_F(CliTest, HelpAndFonts)

@@ -1,6 +1,10 @@
 #include "cli/RenderJob.h"
 
+#include "cli/Commands.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace knot;
 using namespace knot::cli;
@@ -107,5 +111,127 @@ TEST(RenderJob, UsageErrorsNameTheOptionAndTheAcceptedRange)
         for (const char *word : c.mustMention)
             EXPECT_TRUE(message.contains(QString::fromUtf8(word)))
                 << message.toStdString() << " lacks " << word;
+    }
+}
+
+// ---- The option table against the parser and --help -----------------------------------------
+
+namespace {
+
+template <typename... F> struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F> Overloaded(F...) -> Overloaded<F...>;
+
+// The arguments that put an option where it may stand: after a layer of each kind it applies to.
+std::vector<QStringList> Contexts(const RenderOption &option)
+{
+    const QStringList plate{QStringLiteral("-o"), QStringLiteral("a.jpg")};
+    const QStringList image = plate + QStringList{QStringLiteral("--image"), QStringLiteral("x.jpg")};
+    const QStringList text = plate + QStringList{QStringLiteral("--text"), QStringLiteral("A")};
+    switch (ScopeOf(option)) {
+    case OptionScope::Job:
+        return {plate};
+    case OptionScope::ImageLayer:
+        return {image};
+    case OptionScope::TextLayer:
+        return {text};
+    case OptionScope::AnyLayer:
+        return {image, text};
+    }
+    return {};
+}
+
+// The value of the option's field in a parsed job, as text; empty for options without one.
+QString FieldOf(const RenderOption &option, const RenderJob &job)
+{
+    const auto number = [](std::int32_t v) { return QString::number(v); };
+    const auto colour = [](TColor c) { return QString::number(c, 16); };
+    return std::visit(Overloaded{
+                          [&](std::int32_t TPlateGridData::*f) { return number(job.plate.*f); },
+                          [&](TColor TPlateGridData::*f) { return colour(job.plate.*f); },
+                          [&](std::int32_t TKnotImageLayerData::*f) { return number(job.layers.back().image.*f); },
+                          [&](std::int32_t TKnotFontLayerData::*f) { return number(job.layers.back().text.*f); },
+                          [&](PlacementField f) {
+                              const LayerRequest &l = job.layers.back();
+                              return number(l.kind == LayerRequest::Kind::Image ? l.image.*f.image : l.text.*f.text);
+                          },
+                          [](auto) { return QString(); },
+                      },
+                      option.target);
+}
+
+RenderJob Parsed(const QStringList &arguments)
+{
+    auto parsed = ParseRenderArguments(arguments);
+    if (const auto *usage = std::get_if<UsageError>(&parsed))
+        ADD_FAILURE() << arguments.join(u' ').toStdString() << ": " << usage->message.toStdString();
+    return std::holds_alternative<RenderJob>(parsed) ? std::get<RenderJob>(parsed) : RenderJob{};
+}
+
+// The lines of the help that describe the option: they start with its name and, if it takes
+// one, its value.
+QStringList HelpLinesOf(const RenderOption &option)
+{
+    QString head = QLatin1String(option.name);
+    if (option.argument)
+        head += u' ' + QString::fromUtf8(option.argument);
+    QStringList lines;
+    for (const QString &line : HelpText().split(u'\n'))
+        if (line.trimmed().startsWith(head + u' '))
+            lines += line;
+    return lines;
+}
+
+} // namespace
+
+TEST(RenderOptions, EveryRangeIsTheParsersBoundary)
+{
+    for (const RenderOption &option : RenderOptions()) {
+        if (!option.range)
+            continue;
+        const QString name = QLatin1String(option.name);
+        const SettingRange range = *option.range;
+        for (const QStringList &context : Contexts(option)) {
+            for (const int inside : {range.minimum, range.maximum}) {
+                const RenderJob job = Parsed(context + QStringList{name, QString::number(inside)});
+                EXPECT_EQ(FieldOf(option, job), QString::number(inside)) << option.name;
+            }
+            for (const long long outside : {range.minimum - 1LL, range.maximum + 1LL}) {
+                const auto parsed = ParseRenderArguments(context + QStringList{name, QString::number(outside)});
+                ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << option.name << " " << outside;
+                const QString message = std::get<UsageError>(parsed).message;
+                for (const QString &word : {name, QString::number(range.minimum), QString::number(range.maximum)})
+                    EXPECT_TRUE(message.contains(word)) << message.toStdString();
+            }
+        }
+    }
+}
+
+TEST(RenderOptions, HelpShowsEachOptionWithTheParsersRangeAndDefault)
+{
+    for (const RenderOption &option : RenderOptions()) {
+        if (!option.help)
+            continue;
+        const QStringList lines = HelpLinesOf(option);
+        ASSERT_FALSE(lines.isEmpty()) << option.name << " is not in --help";
+        // Options of both layer kinds under one name (--angle) have a line each.
+        const auto own = [&](const QString &line) {
+            return !option.range
+                || line.contains(QStringLiteral("，%1..%2").arg(option.range->minimum).arg(option.range->maximum));
+        };
+        const auto line = std::find_if(lines.begin(), lines.end(), own);
+        ASSERT_NE(line, lines.end()) << option.name << ": no line with its range in " << lines.join(u'\n').toStdString();
+
+        const QString parsedDefault = FieldOf(option, Parsed(Contexts(option).front()));
+        if (parsedDefault.isEmpty())
+            continue;
+        const qsizetype at = line->indexOf(QStringLiteral("默认 "));
+        ASSERT_GE(at, 0) << line->toStdString();
+        const QString shown = line->mid(at + 3).section(u'，', 0, 0);
+        if (std::holds_alternative<TColor TPlateGridData::*>(option.target))
+            EXPECT_EQ(QString::number(ParseColor(shown).value_or(0x1000000), 16), parsedDefault) << line->toStdString();
+        else
+            EXPECT_EQ(shown, parsedDefault) << line->toStdString();
     }
 }

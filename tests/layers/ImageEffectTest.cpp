@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
+#include "support/ReferencePictureOps.h"
 #include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -365,32 +366,32 @@ TEST(ImageEffect, ResultIsInTheRasterFormat)
 
 namespace {
 
-// The steps in their order, each on the whole picture, from the picture operations (tested one
+// The steps in their order, each on the whole picture, from the reference steps (tested one
 // by one against hand-computed pixels); the pipeline composes them and must give the same.
 QImage StepByStep(const TImageEffectData &d, const QImage &source)
 {
     const QSize rotated = GetRotatedSize(source.width(), source.height(), d.Angle);
-    QImage p = NewWhitePicture(rotated.width(), rotated.height());
-    RotatePicture(source, p, rotated.width() / 2, rotated.height() / 2, d.Angle);
+    QImage p = test::NewWhitePicture(rotated.width(), rotated.height());
+    test::RotatePicture(source, p, rotated.width() / 2, rotated.height() / 2, d.Angle);
     const QSize scaled(static_cast<int>(RoundEven(static_cast<long double>(rotated.width() * d.RateWidth) / 100)),
                        static_cast<int>(RoundEven(static_cast<long double>(rotated.height() * d.RateHeight) / 100)));
-    p = ResizeNearest(p, scaled);
+    p = test::ResizeNearest(p, scaled);
     const auto map = [](int v, int lo, int hi) { return static_cast<int>(MapAdjustment(v, lo, hi)); };
     if (d.Red != 0 || d.Green != 0 || d.Blue != 0)
-        OffsetChannels(p, map(d.Red, -255, 255), map(d.Green, -255, 255), map(d.Blue, -255, 255));
+        test::OffsetChannels(p, map(d.Red, -255, 255), map(d.Green, -255, 255), map(d.Blue, -255, 255));
     if (d.Brightness != 0)
-        ChangeBrightness(p, map(d.Brightness, -256, 256));
+        test::ChangeBrightness(p, map(d.Brightness, -256, 256));
     if (d.Contrast != 0)
-        ChangeContrast(p, map(d.Contrast, -256, 256));
+        test::ChangeContrast(p, map(d.Contrast, -256, 256));
     if (d.Saturation != 0)
-        ChangeSaturation(p, map(d.Saturation, 0, 510));
-    ConvertToGrey(p);
+        test::ChangeSaturation(p, map(d.Saturation, 0, 510));
+    test::ConvertToGrey(p);
     if (d.Invert)
-        InvertPicture(p);
+        test::InvertPicture(p);
     if (d.Flip)
-        MirrorLeftRight(p);
+        test::MirrorLeftRight(p);
     if (d.Flop)
-        MirrorTopBottom(p);
+        test::MirrorTopBottom(p);
     ApplyColorSplit(d.ColorSplit, p);
     return p;
 }

@@ -53,10 +53,23 @@ void BM_DrawPlate(benchmark::State &state)
     }
 }
 
+// A copy of the picture kept across each redraw: the redraw moves to the buffer's
+// retained second block instead of writing fresh memory each time.
+void BM_DrawPlateWhileACopyIsKept(benchmark::State &state)
+{
+    TPlateModel &plate = LargestPlate(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const QImage kept = plate.PlateBitmap();
+        plate.DrawPlate();
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MemsetPicture)->Arg(1)->Arg(5)->Arg(8)->Arg(19)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlate)->Arg(1)->Arg(5)->Arg(8)->Arg(19)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlateWhileACopyIsKept)->Arg(8)->Arg(19)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -165,6 +166,9 @@ void KnotPainter::Draw(QImage &picture, const QImage &knotRaster, int knotSize, 
     const int pw = picture.width();
     const int ph = picture.height();
     const int k = std::max(knotSize, 0);
+    // Every line below is written whole: a picture of another size would be written past.
+    if (static_cast<long long>(w) * k + 2LL * margin != pw || static_cast<long long>(h) * k + 2LL * margin != ph)
+        throw std::invalid_argument("KnotPainter::Draw: the picture does not fit the knots, knot size and margin");
     PrepareFrameRows(pw, margin);
 
     auto copyRow = [&](int y, const std::vector<QRgb> &row) {

@@ -20,6 +20,8 @@ struct KnotCounts {
 // what writing the picture's pixels once costs.
 class KnotPainter {
 public:
+    // The picture must be knotRaster's size times knotSize plus margin on each side;
+    // any other throws std::invalid_argument and draws nothing.
     void Draw(QImage &picture, const QImage &knotRaster, int knotSize, int margin, TColor backColor,
               TColor faceColor, KnotCounts &counts);
 

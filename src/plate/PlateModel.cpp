@@ -8,6 +8,8 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
+#include <climits>
+#include <new>
 
 using namespace knot;
 
@@ -18,21 +20,58 @@ namespace {
     throw KnotError(QStringLiteral("列表索引越界（%1）。").arg(index));
 }
 
+// The picture of a plate of w x h knots of k pixels; no raster holds one whose sides
+// pass an int.
+QSize PictureSizeOf(int w, int h, int k, int margin)
+{
+    const long long width = static_cast<long long>(w) * k + 2LL * margin;
+    const long long height = static_cast<long long>(h) * k + 2LL * margin;
+    if (width > INT_MAX || height > INT_MAX)
+        throw std::bad_alloc();
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+// Room for one more element, so the push_back that adds a layer cannot fail.
+template <typename T>
+void MakeRoom(std::vector<T> &v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(v.size() * 2 + 1);
+}
+
 } // namespace
 
 TPlateModel::TPlateModel(QObject *parent) : QObject(parent)
 {
-    UpdatePlateSize();
+    FMargin = MarginFor(FPlateWidth, FPlateHeight, FKnotSize);
+    DrawPlate();
+}
+
+int TPlateModel::MarginFor(int Width, int Height, int KnotSize)
+{
+    return KnotSize > 8 ? LabelMargin(Width, Height) : 10;
+}
+
+QSize TPlateModel::PictureSize() const
+{
+    return PictureSizeOf(std::max(FPlateWidth, 0), std::max(FPlateHeight, 0), std::max(FKnotSize, 0), FMargin);
 }
 
 void TPlateModel::SetPlateData(const TPlateGridData &Data)
 {
+    // Everything that can fail comes before the first field changes, so a plate that
+    // cannot be had leaves the settings, rasters and picture as they were.
+    const int margin = MarginFor(Data.Width, Data.Height, Data.KnotSize);
+    const int w = std::max(Data.Width, 0);
+    const int h = std::max(Data.Height, 0);
+    TRedrawMemory memory = ReserveRedraw(w, h, PictureSizeOf(w, h, std::max(Data.KnotSize, 0), margin));
     FPlateWidth = Data.Width;
     FPlateHeight = Data.Height;
     FKnotSize = Data.KnotSize;
     FBackColor = Data.BackColor;
     FFaceColor = Data.FaceColor;
-    UpdatePlateSize();
+    FMargin = margin;
+    Redraw(std::move(memory));
     Paint();
 }
 
@@ -41,20 +80,34 @@ TPlateGridData TPlateModel::PlateData() const
     return {FPlateWidth, FPlateHeight, FKnotSize, FBackColor, FFaceColor};
 }
 
-void TPlateModel::UpdatePlateSize()
+// The knot raster is drawn into only when nobody holds a copy of it (a copy would be
+// made on the first write, and that can fail half-way through the redraw); the
+// picture's memory is reserved the same way.
+TPlateModel::TRedrawMemory TPlateModel::ReserveRedraw(int Width, int Height, QSize Picture)
 {
-    FMargin = FKnotSize > 8 ? LabelMargin(FPlateWidth, FPlateHeight) : 10;
-    const int w = std::max(FPlateWidth, 0);
-    const int h = std::max(FPlateHeight, 0);
-    if (FKnotBitmap.width() != w || FKnotBitmap.height() != h)
-        FKnotBitmap = NewRaster(w, h);
-    const int k = std::max(FKnotSize, 0);
-    FPlateBitmap.Resize(w * k + 2 * FMargin, h * k + 2 * FMargin);
-    DrawPlate();
+    TRedrawMemory memory;
+    if (FKnotBitmap.width() != Width || FKnotBitmap.height() != Height || !FKnotBitmap.isDetached()) {
+        memory.Knots = NewRaster(Width, Height);
+        memory.NewKnots = true;
+    }
+    FPlateBitmap.Reserve(Picture.width(), Picture.height());
+    return memory;
+}
+
+TPlateModel::TRedrawMemory TPlateModel::ReserveRedraw()
+{
+    return ReserveRedraw(std::max(FPlateWidth, 0), std::max(FPlateHeight, 0), PictureSize());
 }
 
 void TPlateModel::DrawPlate()
 {
+    Redraw(ReserveRedraw());
+}
+
+void TPlateModel::Redraw(TRedrawMemory &&Memory)
+{
+    if (Memory.NewKnots)
+        FKnotBitmap = std::move(Memory.Knots);
     FKnotBitmap.fill(kWhitePixel);
     int text = 0;
     int image = 0;
@@ -67,7 +120,8 @@ void TPlateModel::DrawPlate()
         (isImage ? image : text) += 1;
         SrcAndCopy(FKnotBitmap, left, top, FLayerBitmaps[i]);
     }
-    QImage &picture = FPlateBitmap.Image();
+    const QSize size = PictureSize();
+    QImage &picture = FPlateBitmap.Resize(size.width(), size.height());
     FKnotPainter.Draw(picture, FKnotBitmap, FKnotSize, FMargin, FBackColor, FFaceColor, FCounts);
     if (FKnotSize > 8 && !picture.isNull()) {
         PlateLabelInput labels;
@@ -92,15 +146,31 @@ QImage TPlateModel::RenderImageLayer(const TImageEffectData &Data, const QImage 
     return picture;
 }
 
+// The lists grow in step: a push_back that failed after another succeeded would leave
+// a kind without its record.
+void TPlateModel::ReserveLayerRoom(TLayerKind Kind)
+{
+    MakeRoom(FLayerKinds);
+    MakeRoom(FLayerBitmaps);
+    if (Kind == lkText) {
+        MakeRoom(FFontLayers);
+    } else {
+        MakeRoom(FImageLayers);
+        MakeRoom(FImageSources);
+    }
+}
+
 void TPlateModel::AddFontLayer(const TKnotFontLayerData &Data)
 {
     QImage raster;
     RenderFontLayer(Data, raster);
+    ReserveLayerRoom(lkText);
+    TRedrawMemory memory = ReserveRedraw();
     FLayerKinds.push_back(lkText);
     FFontLayers.push_back(Data);
     FLayerBitmaps.push_back(std::move(raster));
     SetLayerIndex(LayerCount() - 1);
-    DrawPlate();
+    Redraw(std::move(memory));
     Paint();
 }
 
@@ -108,12 +178,14 @@ void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &S
 {
     QImage source = AsRaster(Source);
     QImage raster = RenderImageLayer(Data, source);
+    ReserveLayerRoom(lkImage);
+    TRedrawMemory memory = ReserveRedraw();
     FLayerKinds.push_back(lkImage);
     FImageLayers.push_back(Data);
     FImageSources.push_back(std::move(source));
     FLayerBitmaps.push_back(std::move(raster));
     SetLayerIndex(LayerCount() - 1);
-    DrawPlate();
+    Redraw(std::move(memory));
     Paint();
 }
 
@@ -129,9 +201,10 @@ void TPlateModel::SetFontLayerData(const TKnotFontLayerData &Data)
     if (FFontLayerIndex < 0)
         return;
     QImage raster = RenderCurrentLayer(&Data, nullptr);
+    TRedrawMemory memory = ReserveRedraw();
     FFontLayers[static_cast<std::size_t>(FFontLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
-    DrawPlate();
+    Redraw(std::move(memory));
     Paint();
 }
 
@@ -147,9 +220,10 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
     if (FImageLayerIndex < 0)
         return;
     QImage raster = RenderCurrentLayer(nullptr, &Data);
+    TRedrawMemory memory = ReserveRedraw();
     FImageLayers[static_cast<std::size_t>(FImageLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
-    DrawPlate();
+    Redraw(std::move(memory));
     Paint();
 }
 
@@ -206,6 +280,7 @@ void TPlateModel::DeleteLayer()
 {
     if (FLayerIndex < 0)
         return;
+    TRedrawMemory memory = ReserveRedraw();
     const auto index = static_cast<std::size_t>(FLayerIndex);
     if (FLayerKinds[index] == lkText) {
         FFontLayers.erase(FFontLayers.begin() + FFontLayerIndex);
@@ -216,7 +291,7 @@ void TPlateModel::DeleteLayer()
     FLayerKinds.erase(FLayerKinds.begin() + FLayerIndex);
     FLayerBitmaps.erase(FLayerBitmaps.begin() + FLayerIndex);
     SetLayerIndex(FLayerIndex < LayerCount() ? FLayerIndex : LayerCount() - 1);
-    DrawPlate();
+    Redraw(std::move(memory));
     Paint();
 }
 
@@ -227,7 +302,9 @@ QPoint TPlateModel::PixelToKnot(QPoint P) const
     if (FKnotSize <= 0)
         return {0, 0};
     // Cut toward zero, then count from 1; the first pixel of the first cell gives 0.
-    auto toKnot = [this](int pixel) { return (pixel - FMargin) / FKnotSize + (pixel > FMargin ? 1 : 0); };
+    auto toKnot = [this](int pixel) {
+        return static_cast<int>((static_cast<long long>(pixel) - FMargin) / FKnotSize + (pixel > FMargin ? 1 : 0));
+    };
     return {toKnot(P.x()), toKnot(P.y())};
 }
 
@@ -260,24 +337,36 @@ QImage *TPlateModel::CurrentRaster(int Column, int Row, QPoint &Pixel)
 
 void TPlateModel::SetKnot(int Column, int Row, bool Clear)
 {
-    QPoint pixel;
-    QImage *raster = CurrentRaster(Column, Row, pixel);
-    if (!raster)
-        return;
-    raster->setPixel(pixel, Clear ? kWhitePixel : ToPixel(clBlack));
-    DrawPlate();
-    Paint();
+    EditKnot(Column, Row, Clear ? TKnotEdit::Clear : TKnotEdit::Set);
 }
 
 void TPlateModel::ToggleKnot(int Column, int Row)
+{
+    EditKnot(Column, Row, TKnotEdit::Toggle);
+}
+
+void TPlateModel::EditKnot(int Column, int Row, TKnotEdit Edit)
 {
     QPoint pixel;
     QImage *raster = CurrentRaster(Column, Row, pixel);
     if (!raster)
         return;
-    const bool white = IsWhite(raster->pixel(pixel));
-    raster->setPixel(pixel, white ? ToPixel(clBlack) : kWhitePixel);
-    DrawPlate();
+    // A raster someone keeps a copy of is copied here, where failing changes nothing
+    // (a write would copy it too, and lose it when that fails).
+    QImage own;
+    if (!raster->isDetached()) {
+        own = raster->copy();
+        if (own.isNull())
+            throw std::bad_alloc();
+    }
+    TRedrawMemory memory = ReserveRedraw();
+    if (!own.isNull())
+        *raster = std::move(own);
+    bool black = Edit == TKnotEdit::Set;
+    if (Edit == TKnotEdit::Toggle)
+        black = IsWhite(raster->pixel(pixel));
+    raster->setPixel(pixel, black ? ToPixel(clBlack) : kWhitePixel);
+    Redraw(std::move(memory));
     Paint();
 }
 
@@ -285,13 +374,14 @@ void TPlateModel::MoveLayer(int DX, int DY)
 {
     if (FLayerIndex < 0)
         return;
+    TRedrawMemory memory = ReserveRedraw();
     // Wrap like the 32-bit fields they are instead of overflowing.
     auto add = [](std::int32_t a, int b) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
     };
     CurrentLeft() = add(CurrentLeft(), DX);
     CurrentTop() = add(CurrentTop(), DY);
-    DrawPlate();
+    Redraw(std::move(memory));
     Paint();
 }
 
@@ -299,10 +389,12 @@ void TPlateModel::CenterLayer()
 {
     if (FLayerIndex < 0)
         return;
+    TRedrawMemory memory = ReserveRedraw();
     const QImage &raster = FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)];
-    CurrentLeft() = (FPlateWidth - raster.width()) / 2;
-    CurrentTop() = (FPlateHeight - raster.height()) / 2;
-    DrawPlate();
+    // In 64 bits: a plate side set near INT_MIN less the raster's would overflow an int.
+    CurrentLeft() = static_cast<std::int32_t>((static_cast<long long>(FPlateWidth) - raster.width()) / 2);
+    CurrentTop() = static_cast<std::int32_t>((static_cast<long long>(FPlateHeight) - raster.height()) / 2);
+    Redraw(std::move(memory));
     Paint();
 }
 

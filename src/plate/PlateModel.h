@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -15,7 +16,8 @@
 // the knot raster that combines them and the plate picture. It needs no window:
 // the widget shows its picture, the command line saves it, the tests read it.
 // Every operation that changes what the plate shows ends with the picture redrawn
-// and PictureChanged emitted.
+// and PictureChanged emitted. An operation that fails (a layer that cannot be
+// rendered, rasters that cannot be allocated) throws and leaves the plate as it was.
 class TPlateModel : public QObject {
     Q_OBJECT
 
@@ -24,7 +26,7 @@ public:
 
     explicit TPlateModel(QObject *parent = nullptr);
 
-    // Settings.
+    // Settings. A plate whose rasters cannot be held throws std::bad_alloc.
     void SetPlateData(const TPlateGridData &Data);
     TPlateGridData PlateData() const;
     int Margin() const { return FMargin; }
@@ -54,13 +56,15 @@ public:
     void MoveLayer(int DX, int DY);
     void CenterLayer();
 
-    // What the plate shows.
+    // What the plate shows. A copy of the picture is a snapshot, safe to keep: later
+    // redraws and the model's end leave it as it was.
     const QImage &PlateBitmap() const { return FPlateBitmap.Image(); }
     const QImage &KnotBitmap() const { return FKnotBitmap; }
     const knot::KnotCounts &Counts() const { return FCounts; }
     void SaveToFile(const QString &FileName) const;
 
-    // Recomposes every layer and redraws the whole picture (emits nothing).
+    // Recomposes every layer and redraws the whole picture (emits nothing). While a copy
+    // of the picture is kept, this may need new memory and throw std::bad_alloc.
     void DrawPlate();
 
 signals:
@@ -68,7 +72,20 @@ signals:
     void PictureChanged();
 
 private:
-    void UpdatePlateSize();
+    // What a redraw must allocate, allocated before the plate changes (ReserveRedraw).
+    struct TRedrawMemory {
+        bool NewKnots = false; // Knots replaces the knot raster
+        QImage Knots;
+    };
+    enum class TKnotEdit { Set, Clear, Toggle };
+
+    static int MarginFor(int Width, int Height, int KnotSize);
+    QSize PictureSize() const;
+    TRedrawMemory ReserveRedraw(int Width, int Height, QSize Picture);
+    TRedrawMemory ReserveRedraw();
+    void Redraw(TRedrawMemory &&Memory);
+    void ReserveLayerRoom(TLayerKind Kind);
+    void EditKnot(int Column, int Row, TKnotEdit Edit);
     void Paint() { emit PictureChanged(); }
     QImage RenderImageLayer(const TImageEffectData &Data, const QImage &Source) const;
     QImage RenderCurrentLayer(const TKnotFontLayerData *Font, const TImageEffectData *Image) const;

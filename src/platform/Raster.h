@@ -3,6 +3,7 @@
 #include "platform/Color.h"
 
 #include <QImage>
+#include <cstddef>
 
 // Every raster of the program (layer rasters, the knot raster, the plate picture,
 // image pipeline pictures) is a QImage in this one format: 0xffRRGGBB per pixel,
@@ -12,8 +13,25 @@ namespace knot {
 inline constexpr QImage::Format kRasterFormat = QImage::Format_RGB32;
 inline constexpr QRgb kWhitePixel = 0xFFFFFFFFu;
 
-// A w x h raster (either side may be 0: an empty raster), contents undefined.
+// A w x h raster (either side may be 0: an empty raster), contents undefined;
+// throws std::bad_alloc when it cannot be held.
 QImage NewRaster(int width, int height);
+
+// Throws std::bad_alloc when a raster of this many bytes may not be allocated: never,
+// unless a test has set a limit.
+void CheckRasterAllocation(std::size_t bytes);
+// For tests: while one lives, raster allocations (NewRaster, RasterBuffer) of more
+// than `bytes` fail as when memory runs out.
+class RasterAllocationLimit {
+public:
+    explicit RasterAllocationLimit(std::size_t bytes);
+    ~RasterAllocationLimit();
+    RasterAllocationLimit(const RasterAllocationLimit &) = delete;
+    RasterAllocationLimit &operator=(const RasterAllocationLimit &) = delete;
+
+private:
+    std::size_t previous_;
+};
 
 // The picture in the raster format (shared, not copied, when it already is);
 // throws std::bad_alloc when the conversion cannot be held.

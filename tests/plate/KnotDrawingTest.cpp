@@ -97,3 +97,23 @@ TEST(KnotPainter, CountsBackgroundKnotsPerRowAndForegroundKnotsPerColumn)
     EXPECT_EQ(FromPixel(picture.pixel(10, 10)), DarkenColor(clYellow, 0.8));
     EXPECT_EQ(FromPixel(picture.pixel(15, 11)), clRed);
 }
+
+TEST(KnotPainter, RefusesAPictureThatDoesNotFitTheKnots)
+{
+    const QImage knots = RandomKnots(6, 5, 3);
+    KnotPainter painter;
+    KnotCounts counts;
+    // Each one pixel short or long on one side, or drawn with a knot size or margin it was not made for.
+    const struct {
+        int pw, ph, k, m;
+    } cases[] = {{6 * 4 + 19, 5 * 4 + 20, 4, 10}, {6 * 4 + 20, 5 * 4 + 21, 4, 10}, {6 * 4 + 20, 5 * 4 + 20, 5, 10},
+                 {6 * 4 + 20, 5 * 4 + 20, 4, 11}};
+    for (const auto &c : cases) {
+        QImage picture = NewRaster(c.pw, c.ph);
+        picture.fill(kWhitePixel);
+        const QImage before = picture.copy();
+        EXPECT_THROW(painter.Draw(picture, knots, c.k, c.m, clRed, clYellow, counts), std::invalid_argument)
+            << c.pw << "x" << c.ph << " k " << c.k << " m " << c.m;
+        EXPECT_EQ(picture, before);
+    }
+}

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <memory>
+#include <new>
+
 using namespace knot;
 
 namespace {
@@ -60,10 +67,35 @@ struct ChangeCounter {
     int count = 0;
 };
 
+constexpr TColor kBlue = 0xFF0000;
 
 void UseSmallPlate(TPlateModel &plate, int w = 8, int h = 8, int k = 4)
 {
     plate.SetPlateData({w, h, k, clRed, clYellow});
+}
+
+// Everything a caller can see of a plate, deep-copied.
+struct PlateState {
+    explicit PlateState(const TPlateModel &plate)
+        : data(plate.PlateData()), margin(plate.Margin()), layers(plate.LayerCount()), index(plate.LayerIndex()),
+          knots(plate.KnotBitmap().copy()), picture(plate.PlateBitmap().copy()), rows(plate.Counts().rows)
+    {
+        for (int i = 0; i < layers; ++i)
+            rasters.push_back(plate.LayerBitmap(i).copy());
+    }
+    bool operator==(const PlateState &) const = default;
+
+    TPlateGridData data;
+    int margin, layers, index;
+    QImage knots, picture;
+    std::vector<int> rows;
+    std::vector<QImage> rasters;
+};
+
+void PrintTo(const PlateState &s, std::ostream *os)
+{
+    *os << s.data.Width << "x" << s.data.Height << " knot " << s.data.KnotSize << ", margin " << s.margin << ", "
+        << s.layers << " layers, picture " << s.picture.width() << "x" << s.picture.height();
 }
 
 } // namespace
@@ -327,4 +359,145 @@ TEST(PlateModel, OperationsOnNoCurrentLayerDoNothing)
     plate.SetFontLayerData(Text("A"));
     plate.SetImageLayerData(At(0, 0));
     EXPECT_EQ(changes.count, 0);
+}
+
+TEST(PlateModel, LayersAtTheEndsOfIntComposeToNothing)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    const int ends[] = {INT_MIN, INT_MIN + 2, INT_MAX - 2, INT_MAX};
+    for (int left : ends)
+        for (int top : {0, INT_MIN, INT_MAX})
+            plate.AddImageLayer(At(left, top), Solid(4, 4));
+    plate.AddImageLayer(At(0, INT_MIN + 3), Solid(4, 4));
+    EXPECT_EQ(Knots(plate).find('#'), std::string::npos);
+    // The wrapping move takes a layer from one end of int to the other and back.
+    plate.AddImageLayer(At(INT_MAX - 1, 2), Solid(2, 2));
+    plate.MoveLayer(3, 0);
+    TKnotImageLayerData data;
+    plate.GetImageLayerData(data);
+    EXPECT_EQ(data.Left, INT_MIN + 1);
+    EXPECT_EQ(Knots(plate).find('#'), std::string::npos);
+    plate.MoveLayer(INT_MAX, 0); // INT_MIN + 1 + INT_MAX = 0
+    EXPECT_EQ(Knots(plate), "........\n"
+                            "........\n"
+                            "##......\n"
+                            "##......\n"
+                            "........\n"
+                            "........\n"
+                            "........\n"
+                            "........\n");
+}
+
+TEST(PlateModel, ACopyOfThePictureIsASnapshot)
+{
+    auto plate = std::make_unique<TPlateModel>();
+    UseSmallPlate(*plate);
+    const QImage kept = plate->PlateBitmap();
+    const QImage expected = kept.copy();
+
+    plate->AddImageLayer(At(0, 0), Solid(4, 4));
+    plate->SetPlateData({8, 8, 4, clRed, clYellow}); // same size: the buffer is reused
+    EXPECT_NE(plate->PlateBitmap(), expected);
+    EXPECT_EQ(kept, expected);
+
+    plate->SetPlateData({8, 8, 3, clRed, clYellow}); // smaller: fits in the kept memory
+    const QImage keptSmall = plate->PlateBitmap();
+    const QImage expectedSmall = keptSmall.copy();
+    plate->SetPlateData({40, 40, 9, kBlue, clYellow}); // the buffer grows
+    plate->AddImageLayer(At(5, 5), Solid(10, 10));
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(keptSmall, expectedSmall);
+
+    // What the plate shows after moving between blocks is what a fresh plate draws.
+    TPlateModel fresh;
+    fresh.SetPlateData({40, 40, 9, kBlue, clYellow});
+    fresh.AddImageLayer(At(0, 0), Solid(4, 4));
+    fresh.AddImageLayer(At(5, 5), Solid(10, 10));
+    EXPECT_EQ(plate->PlateBitmap(), fresh.PlateBitmap());
+
+    // A kept layer raster is a snapshot too: the knot edit goes to the layer's own copy.
+    const QImage layer = plate->LayerBitmap(1);
+    plate->SetKnot(7, 7, true);
+    EXPECT_FALSE(Foreground(*plate, 7, 7));
+    EXPECT_EQ(layer, Solid(10, 10));
+
+    const QImage last = plate->PlateBitmap();
+    const QImage expectedLast = last.copy();
+    plate.reset();
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(last, expectedLast);
+}
+
+TEST(PlateModel, APlateThatCannotBeAllocatedLeavesEverythingAsItWas)
+{
+    struct Case {
+        const char *what;
+        TPlateGridData data;
+        std::size_t limit; // raster allocations above this fail (0: none)
+    };
+    const Case cases[] = {
+        {"knot raster", {400, 400, 1, clRed, kBlue}, 100'000},
+        {"picture", {8, 8, 200, clRed, kBlue}, 100'000}, // the knot raster stays
+        {"picture wider than a raster can be", {1, 1, 70'000'000, clRed, kBlue}, 0},
+        {"picture side past int", {100'000, 1, 100'000, clRed, kBlue}, 0},
+        {"knot raster wider than a raster can be", {70'000'000, 1, 1, clRed, kBlue}, 0},
+    };
+    for (const Case &c : cases) {
+        TPlateModel plate;
+        UseSmallPlate(plate);
+        plate.AddImageLayer(At(1, 1), Solid(4, 2));
+        const PlateState before(plate);
+        ChangeCounter changes(plate);
+        {
+            std::optional<RasterAllocationLimit> limit;
+            if (c.limit)
+                limit.emplace(c.limit);
+            EXPECT_THROW(plate.SetPlateData(c.data), std::bad_alloc) << c.what;
+        }
+        EXPECT_EQ(PlateState(plate), before) << c.what;
+        EXPECT_EQ(changes.count, 0) << c.what;
+        // The next redraw draws the plate as it was, inside its picture.
+        plate.DrawPlate();
+        EXPECT_EQ(PlateState(plate), before) << c.what;
+        plate.MoveLayer(1, 0);
+        EXPECT_TRUE(Foreground(plate, 6, 2)) << c.what;
+    }
+}
+
+TEST(PlateModel, AChangeWhoseRedrawCannotGetMemoryChangesNothing)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    plate.AddImageLayer(At(1, 1), Solid(4, 2));
+    plate.AddImageLayer(At(3, 3), Solid(2, 2, kWhitePixel));
+    // With a copy of the picture kept, a redraw needs new memory for the picture; it
+    // cannot have it (layer rasters of a few pixels still can).
+    const QImage kept = plate.PlateBitmap();
+    const PlateState before(plate);
+    ChangeCounter changes(plate);
+    const RasterAllocationLimit limit(1000);
+    TKnotImageLayerData data;
+    plate.GetImageLayerData(data);
+    data.Invert = true;
+    const std::pair<const char *, std::function<void()>> changesToTry[] = {
+        {"AddImageLayer", [&] { plate.AddImageLayer(At(0, 0), Solid(2, 2)); }},
+        {"SetImageLayerData", [&] { plate.SetImageLayerData(data); }},
+        {"SetKnot", [&] { plate.SetKnot(4, 4, false); }},
+        {"ToggleKnot", [&] { plate.ToggleKnot(4, 4); }},
+        {"MoveLayer", [&] { plate.MoveLayer(1, 1); }},
+        {"CenterLayer", [&] { plate.CenterLayer(); }},
+        {"DeleteLayer", [&] { plate.DeleteLayer(); }},
+        {"SetPlateData", [&] { plate.SetPlateData({8, 8, 4, kBlue, clRed}); }},
+        {"DrawPlate", [&] { plate.DrawPlate(); }},
+    };
+    for (const auto &[name, change] : changesToTry) {
+        EXPECT_THROW(change(), std::bad_alloc) << name;
+        EXPECT_EQ(PlateState(plate), before) << name;
+        TKnotImageLayerData now;
+        plate.GetImageLayerData(now);
+        EXPECT_EQ(now, At(3, 3)) << name;
+    }
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(kept, before.picture);
 }

@@ -9,6 +9,7 @@ packages=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
+  fcitx5-frontend-qt6 qt6-translations-l10n
   xvfb xauth imagemagick
 )
 

@@ -1,24 +1,10 @@
-#include "plate/SettingRanges.h"
 #include "ui/Application.h"
-#include "ui/PlateGrid.h"
-
-#include <QMainWindow>
-#include <QScrollArea>
+#include "ui/MainWindow.h"
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("结艺字版"));
-    TPlateModel plate;
-    plate.SetPlateData(knot::kStartingPlate);
-    auto *scroll = new QScrollArea(&window);
-    auto *grid = new TPlateGrid;
-    grid->SetPlate(&plate);
-    scroll->setWidget(grid);
-    window.setCentralWidget(scroll);
-    window.resize(760, 620);
-    window.show();
-    grid->setFocus();
+    TfrmMain frmMain;
+    frmMain.ShowAtStart();
     return app.exec();
 }

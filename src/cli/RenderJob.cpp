@@ -15,10 +15,6 @@ template <typename... F> struct Overloaded : F... {
 };
 template <typename... F> Overloaded(F...) -> Overloaded<F...>;
 
-// The names ParseColor knows, in their usual order.
-const char *const kColorNames[] = {"black",  "maroon", "green", "olive",  "navy", "purple",  "teal", "gray",
-                                   "silver", "red",    "lime",  "yellow", "blue", "fuchsia", "aqua", "white"};
-
 namespace s = setting;
 using K = LayerRequest::Kind;
 using Image = TKnotImageLayerData;
@@ -188,9 +184,9 @@ QString SavableExtensions()
 
 QString ColorText(TColor color)
 {
-    for (const char *name : kColorNames)
-        if (ParseColor(QLatin1String(name)) == color)
-            return QLatin1String(name);
+    for (const NamedColor &standard : StandardColors())
+        if (standard.color == color)
+            return QLatin1String(standard.name);
     return QStringLiteral("#%1%2%3")
         .arg(RedOf(color), 2, 16, QLatin1Char('0'))
         .arg(GreenOf(color), 2, 16, QLatin1Char('0'))
@@ -241,8 +237,8 @@ QString DefaultText(const RenderOption &option)
 QString ColorNames()
 {
     QStringList names;
-    for (const char *name : kColorNames)
-        names += QLatin1String(name);
+    for (const NamedColor &standard : StandardColors())
+        names += QLatin1String(standard.name);
     return names.join(u' ');
 }
 

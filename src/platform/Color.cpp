@@ -5,18 +5,26 @@
 
 namespace knot {
 
+namespace {
+constexpr std::array<NamedColor, 16> kStandard{{
+    {"black", MakeColor(0, 0, 0)},       {"maroon", MakeColor(128, 0, 0)},
+    {"green", MakeColor(0, 128, 0)},     {"olive", MakeColor(128, 128, 0)},
+    {"navy", MakeColor(0, 0, 128)},      {"purple", MakeColor(128, 0, 128)},
+    {"teal", MakeColor(0, 128, 128)},    {"gray", MakeColor(128, 128, 128)},
+    {"silver", MakeColor(192, 192, 192)}, {"red", MakeColor(255, 0, 0)},
+    {"lime", MakeColor(0, 255, 0)},      {"yellow", MakeColor(255, 255, 0)},
+    {"blue", MakeColor(0, 0, 255)},      {"fuchsia", MakeColor(255, 0, 255)},
+    {"aqua", MakeColor(0, 255, 255)},    {"white", MakeColor(255, 255, 255)},
+}};
+} // namespace
+
+std::span<const NamedColor> StandardColors()
+{
+    return kStandard;
+}
+
 std::optional<TColor> ParseColor(const QString &text)
 {
-    static constexpr std::array<std::pair<const char *, TColor>, 16> kStandard{{
-        {"black", MakeColor(0, 0, 0)},       {"maroon", MakeColor(128, 0, 0)},
-        {"green", MakeColor(0, 128, 0)},     {"olive", MakeColor(128, 128, 0)},
-        {"navy", MakeColor(0, 0, 128)},      {"purple", MakeColor(128, 0, 128)},
-        {"teal", MakeColor(0, 128, 128)},    {"gray", MakeColor(128, 128, 128)},
-        {"silver", MakeColor(192, 192, 192)}, {"red", MakeColor(255, 0, 0)},
-        {"lime", MakeColor(0, 255, 0)},      {"yellow", MakeColor(255, 255, 0)},
-        {"blue", MakeColor(0, 0, 255)},      {"fuchsia", MakeColor(255, 0, 255)},
-        {"aqua", MakeColor(0, 255, 255)},    {"white", MakeColor(255, 255, 255)},
-    }};
     const QString name = text.trimmed().toLower();
     for (const auto &[n, c] : kStandard)
         if (name == QLatin1String(n))

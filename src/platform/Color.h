@@ -3,6 +3,7 @@
 #include <QRgb>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <QString>
 
 // A colour as the plate stores it: 0x00BBGGRR, red in the low byte.
@@ -34,6 +35,13 @@ constexpr TColor FromPixel(QRgb p)
     return MakeColor(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                      static_cast<int>(p & 0xFF));
 }
+
+// The 16 standard colours, in their usual order, with their English names.
+struct NamedColor {
+    const char *name;
+    TColor color;
+};
+std::span<const NamedColor> StandardColors();
 
 // One of the 16 standard colour names (black, maroon, ... white) or #RRGGBB.
 std::optional<TColor> ParseColor(const QString &text);

@@ -1,28 +1,61 @@
 #include "ui/Application.h"
 
 #include "platform/Error.h"
+#include "ui/Edition.h"
 
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QMessageBox>
 #include <new>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("KnotPlate"));
-    setApplicationDisplayName(QStringLiteral("结艺字版"));
+    setApplicationDisplayName(QString::fromUtf8(knot::edition::kProductTitle));
+    UseChineseUiFont();
+    // Qt's own dialogs and buttons (file dialogs, "确定") speak the window's language.
+    auto *translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
+}
+
+void TApplication::UseChineseUiFont()
+{
+    const QStringList song{QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
+                           QStringLiteral("WenQuanYi Zen Hei")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), song);
+    QFont::insertSubstitutions(QStringLiteral("新宋体"), song);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const knot::KnotError &error) {
-        ShowError(error.message());
-    } catch (const std::bad_alloc &) {
-        ShowError(QStringLiteral("内存不足，无法完成这个操作。"));
-    } catch (const std::exception &error) {
-        ShowError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ShowException(std::current_exception());
     }
     return false;
+}
+
+void TApplication::ShowException(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const knot::KnotError &e) {
+        ShowError(e.message());
+    } catch (const std::bad_alloc &) {
+        ShowError(QStringLiteral("内存不足，无法完成这个操作。"));
+    } catch (const std::exception &e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("发生了未知的错误。"));
+    }
 }
 
 void TApplication::ShowError(const QString &message)

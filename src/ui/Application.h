@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <exception>
+
 // The designer's application object. An error that leaves an event handler is shown
 // in a message box and the program goes on, so a failed command never ends the session.
 class TApplication : public QApplication {
@@ -11,4 +13,10 @@ public:
 
     // Shows an error message the way every failed command does.
     static void ShowError(const QString &message);
+    // Shows the message of a caught exception (the program's own errors as they stand).
+    static void ShowException(const std::exception_ptr &error);
+
+    // The window font "宋体" 12 pixels; that face and "新宋体" are drawn with the
+    // installed Song/Ming face.
+    static void UseChineseUiFont();
 };

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QComboBox>
+
+// The installed font families as a drop-down list the user picks from (no typing).
+class TFontNameBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit TFontNameBox(QWidget *parent = nullptr);
+
+    // Fills the list with the installed families, sorted as people read them.
+    void FillInstalledFamilies();
+    // Selects the entry of that name; none when the list has no such entry.
+    void SelectName(const QString &Name);
+};

@@ -1,0 +1,676 @@
+#include "ui/MainWindow.h"
+
+#include "layers/PictureFile.h"
+#include "platform/Error.h"
+#include "plate/SettingRanges.h"
+#include "platform/Rounding.h"
+#include "ui/Application.h"
+#include "ui/BusyCursor.h"
+#include "ui/Edition.h"
+#include "ui/Shell.h"
+#include "ui/UpDown.h"
+#include "ui_MainWindow.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QUrl>
+
+#include <utility>
+
+namespace {
+
+const QString kTextTag = QStringLiteral("[文字]");
+const QString kImageTag = QStringLiteral("[图片]");
+const QColor kSelectedRowColor(65, 121, 214);
+const QColor kTagColor(160, 160, 160);
+const QColor kLinkColor(1, 57, 150);
+
+constexpr int kLeftColumnWidth = 233;
+constexpr int kButtonPanelHeight = 76;
+constexpr int kLayerGroupGap = 4;
+
+QString Utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QStyle *GroupBoxStyle()
+{
+    static QStyle *style = [] {
+        QStyle *windows = QStyleFactory::create(QStringLiteral("Windows"));
+        if (windows)
+            windows->setParent(qApp);
+        return windows ? windows : QApplication::style();
+    }();
+    return style;
+}
+
+// Help documents next to the program, in the order they are looked for.
+QString FindHelpFile()
+{
+    for (const char *name : {"Help.chm", "Help.doc", "Help.txt"}) {
+        const QString path = knot::AppFilePath(QLatin1String(name));
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+// The character a key press types, as the numeric fields judge it: 0 for keys that
+// type nothing (arrows, Home, Delete, ...), the control code for Ctrl with a letter.
+char16_t TypedCharacter(const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Delete)
+        return 0;
+    if (!key->text().isEmpty())
+        return key->text().front().unicode();
+    const bool control = key->modifiers().testFlag(Qt::ControlModifier) && !key->modifiers().testFlag(Qt::AltModifier);
+    if (control && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+        return static_cast<char16_t>(key->key() - Qt::Key_A + 1);
+    return 0;
+}
+
+// Only these take part in the mouse combinations; the Windows/Meta key and the keypad
+// mark do not.
+Qt::KeyboardModifiers ShiftKeys(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+// Visible characters remain once blanks and control characters are cut from both ends.
+bool HasVisibleText(const QString &text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace() && c.category() != QChar::Other_Control)
+            return true;
+    return false;
+}
+
+void ShowMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>())
+{
+    ui->setupUi(this);
+    setWindowTitle(Utf8(knot::edition::kProductTitle) + QLatin1Char(' ') + Utf8(knot::edition::kEditionLabel));
+    BindControls();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The controls go while the window and its plate still exist: none of their last
+    // signals may reach a half-destroyed window.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+template <typename Command>
+void TfrmMain::Run(Command &&command)
+{
+    // A command may set off others (a spin button writes its edit, whose handler
+    // sends the value on); the user hears of the first failure once, when the
+    // outermost command has ended.
+    ++FRunDepth;
+    try {
+        command();
+    } catch (...) {
+        if (!FPendingError)
+            FPendingError = std::current_exception();
+    }
+    if (--FRunDepth == 0 && FPendingError)
+        TApplication::ShowException(std::exchange(FPendingError, nullptr));
+}
+
+void TfrmMain::BindControls()
+{
+    ui->PlateGrid->SetPlate(&FPlate);
+    // Group box captions sit on the frame line, as the places of the controls inside
+    // them expect; other styles put the caption above the frame and the frame lower.
+    for (QGroupBox *group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->gbLayer})
+        group->setStyle(GroupBoxStyle());
+    ui->lstLayer->SetItemHeight(17);
+    ui->lstLayer->SetOnDrawItem(
+        [this](QPainter &canvas, int index, const QRect &rect, bool selected) {
+            lstLayerDrawItem(canvas, index, rect, selected);
+        });
+
+    // Each numeric edit and its spin button share a name after the kind prefix; range,
+    // step and start value come from the one table of settings.
+    namespace setting = knot::setting;
+    const std::pair<QLineEdit *, knot::SettingRange> numeric[] = {
+        {ui->edtWidth, setting::PlateWidth},       {ui->edtHeight, setting::PlateHeight},
+        {ui->edtKnotSize, setting::KnotSize},      {ui->edtFontSize, setting::FontSize},
+        {ui->edtFontAngle, setting::FontAngle},    {ui->edtImageAngle, setting::ImageAngle},
+        {ui->edtRateWidth, setting::LayerScale},   {ui->edtRateHeight, setting::LayerScale}};
+    for (const auto &[edit, range] : numeric) {
+        TUpDown *partner = PartnerOf(edit);
+        partner->setMinimum(range.minimum);
+        partner->setMaximum(range.maximum);
+        partner->setIncrement(range.increment);
+        partner->setPosition(range.initial);
+        partner->SetAssociate(edit);
+        edit->setText(QString::number(range.initial));
+        edit->installEventFilter(this);
+        // Digits come from the keys only: an input method would bypass the key filter.
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        edit->setAcceptDrops(false);
+    }
+    ui->clrbxBack->SetSelected(knot::kStartingPlate.BackColor);
+    ui->clrbxFace->SetSelected(knot::kStartingPlate.FaceColor);
+
+    for (QLineEdit *edit : {ui->edtWidth, ui->edtHeight, ui->edtKnotSize})
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { Run([&] { LatticeDataEditChange(edit); }); });
+    for (QLineEdit *edit : {ui->edtFontSize, ui->edtFontAngle})
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { Run([&] { FontDataChange(edit); }); });
+    for (QLineEdit *edit : {ui->edtImageAngle, ui->edtRateWidth, ui->edtRateHeight})
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { Run([&] { ImageDataEditChange(edit); }); });
+    for (TColorBox *box : {ui->clrbxBack, ui->clrbxFace})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { Run([&] { LatticeColorChange(); }); });
+    connect(ui->cbxFontName, &QComboBox::currentIndexChanged, this, [this] { Run([&] { cbxFontNameChange(); }); });
+    connect(ui->chkFontBold, &QCheckBox::toggled, this, [this] { Run([&] { chkFontBoldClick(); }); });
+
+    connect(ui->edtText, &QLineEdit::textChanged, this, [this] { Run([&] { edtTextChange(); }); });
+    connect(ui->btnInputText, &QPushButton::clicked, this, [this] { Run([&] { btnInputTextClick(); }); });
+    connect(ui->btnLoadImage, &QPushButton::clicked, this, [this] { Run([&] { btnLoadImageClick(); }); });
+    connect(ui->btnSavePlateGrid, &QPushButton::clicked, this, [this] { Run([&] { btnSavePlateGridClick(); }); });
+    connect(ui->btnDeleteLayer, &QPushButton::clicked, this, [this] { Run([&] { DeleteLayerClick(); }); });
+    connect(ui->btnClose, &QPushButton::clicked, this, [this] { Run([&] { btnCloseClick(); }); });
+    connect(ui->btnHelp, &QPushButton::clicked, this, [this] { Run([&] { btnHelpClick(); }); });
+    connect(ui->lstLayer, &TOwnerDrawListBox::Click, this, [this] { Run([&] { lstLayerClick(); }); });
+    connect(ui->lstLayer, &TOwnerDrawListBox::DblClick, this, [this] { Run([&] { lstLayerDblClick(); }); });
+
+    TPlateGrid *grid = ui->PlateGrid;
+    connect(grid, &TPlateGrid::OnArrowKeyDown, this, [this](int key) { Run([&] { PlateGridArrowKeyDown(key); }); });
+    connect(grid, &TPlateGrid::OnMouseWhellUp, this, [this] { Run([&] { PlateGridMouseWhellUp(); }); });
+    connect(grid, &TPlateGrid::OnMouseWhellDn, this, [this] { Run([&] { PlateGridMouseWhellDn(); }); });
+    connect(grid, &TPlateGrid::OnMouseDown, this, [this](Qt::MouseButton button, TShiftState shift, QPoint p) {
+        Run([&] { PlateGridMouseDown(button, shift, p); });
+    });
+    connect(grid, &TPlateGrid::OnMouseMove, this,
+            [this](TShiftState shift, QPoint p) { Run([&] { PlateGridMouseMove(shift, p); }); });
+    connect(grid, &TPlateGrid::OnMouseUp, this, [this] { Run([&] { PlateGridMouseUp(); }); });
+
+    // The link area; what the links do comes with the help and about box.
+    const QString site = Utf8(knot::edition::kSiteName);
+    ui->GroupBox1->setTitle(QStringLiteral("欢迎访问") + site);
+    ui->lblHomeURL->setText(site + QLatin1Char(' ') + Utf8(knot::edition::kSiteHost));
+    ui->lblBBSURL->setText(Utf8(knot::edition::kForumName) + QLatin1Char(' ') + Utf8(knot::edition::kForumHost));
+    ui->lblShortCut->setText(QStringLiteral("在桌面上创建") + site + QStringLiteral("快捷方式"));
+    const std::initializer_list<QLabel *> links{ui->lblHomeURL, ui->lblBBSURL, ui->lblShortCut};
+    int tag = 1;
+    for (QLabel *link : links) {
+        link->setProperty("Tag", tag++);
+        link->setCursor(Qt::PointingHandCursor);
+        QPalette palette = link->palette();
+        palette.setColor(QPalette::WindowText, kLinkColor);
+        link->setPalette(palette);
+    }
+}
+
+TUpDown *TfrmMain::PartnerOf(const QLineEdit *Edit) const
+{
+    auto *partner = findChild<TUpDown *>(QStringLiteral("ud") + Edit->objectName().mid(3));
+    if (!partner)
+        throw knot::KnotError(QStringLiteral("找不到“%1”的数值按钮。").arg(Edit->objectName()));
+    return partner;
+}
+
+// ---- Window ------------------------------------------------------------------------
+
+void TfrmMain::FormCreate()
+{
+    ui->btnHelp->setEnabled(!FindHelpFile().isEmpty());
+    ApplyFontChanges = true;
+    ApplyImageChanges = true;
+    MovingLayer = false;
+    ui->cbxFontName->FillInstalledFamilies();
+    ui->cbxFontName->SelectName(QStringLiteral("宋体"));
+    FormResize();
+    // The plate starts as the fields show it, so the first picture already has their knot size.
+    Run([&] { ApplyPlateSettings(); });
+}
+
+void TfrmMain::ShowAtStart()
+{
+    resize(747, 646);
+    if (const QScreen *display = screen())
+        move(display->availableGeometry().center() - rect().center());
+    showMaximized();
+    ui->PlateGrid->setFocus();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+// The left column runs the full height with the buttons at its foot; the layer group
+// ends a little above them, so only the layer list grows and shrinks with the window.
+void TfrmMain::FormResize()
+{
+    const int w = width();
+    const int h = height();
+    ui->Panel1->setGeometry(0, 0, kLeftColumnWidth, h);
+    ui->ScrollBox1->setGeometry(kLeftColumnWidth, 0, std::max(0, w - kLeftColumnWidth), h);
+    ui->pnlButton->setGeometry(0, h - kButtonPanelHeight, kLeftColumnWidth, kButtonPanelHeight);
+    const QRect group = ui->gbLayer->geometry();
+    ui->gbLayer->setGeometry(group.x(), group.y(), group.width(),
+                             std::max(0, ui->pnlButton->y() - group.y() - kLayerGroupGap));
+}
+
+void TfrmMain::btnCloseClick()
+{
+    close();
+}
+
+// ---- Plate and layer property fields ------------------------------------------------
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == ui->edtWidth || watched == ui->edtHeight || watched == ui->edtKnotSize)
+            return LatticeDataEditKeyPress(static_cast<QLineEdit *>(watched), key);
+        if (watched == ui->edtFontSize || watched == ui->edtFontAngle)
+            return FontDataEditKeyPress(static_cast<QLineEdit *>(watched), key);
+        if (watched == ui->edtImageAngle || watched == ui->edtRateWidth || watched == ui->edtRateHeight)
+            return ImageDataEditPress(static_cast<QLineEdit *>(watched), key);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmMain::LatticeDataEditKeyPress(QLineEdit *Sender, QKeyEvent *Key)
+{
+    return FilterNumberKey(Sender, Key);
+}
+
+bool TfrmMain::FontDataEditKeyPress(QLineEdit *Sender, QKeyEvent *Key)
+{
+    return FilterNumberKey(Sender, Key);
+}
+
+bool TfrmMain::ImageDataEditPress(QLineEdit *Sender, QKeyEvent *Key)
+{
+    return FilterNumberKey(Sender, Key);
+}
+
+// True when the key is swallowed. Digits, Enter and Backspace pass, and "-" where the
+// field goes below zero; every other character (letters, blanks, signs, control
+// codes such as Ctrl+V) is ignored. Keys that type nothing move the caret as usual.
+bool TfrmMain::FilterNumberKey(QLineEdit *Edit, QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)
+        return false; // focus moves on; the field never sees it
+    const char16_t c = TypedCharacter(Key);
+    if (c == 0 || c == u'\r' || c == u'\b' || (c >= u'0' && c <= u'9'))
+        return false;
+    if (c == u'-' && PartnerOf(Edit)->Min() < 0)
+        return false;
+    return true;
+}
+
+void TfrmMain::SyncUpDown(QLineEdit *Edit)
+{
+    TUpDown *partner = PartnerOf(Edit);
+    const QString text = Edit->text();
+    if (text.isEmpty())
+        return;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        throw knot::KnotError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (value < partner->Min() || value > partner->Max())
+        return; // the field keeps the text, the plate the last value in range
+    partner->setPosition(value);
+    if (ui->chkLockRate->isChecked()) {
+        if (Edit == ui->edtRateWidth)
+            ui->udRateHeight->setPosition(value);
+        else if (Edit == ui->edtRateHeight)
+            ui->udRateWidth->setPosition(value);
+    }
+}
+
+void TfrmMain::LatticeDataEditChange(QLineEdit *Sender)
+{
+    SyncUpDown(Sender);
+    ApplyPlateSettings();
+}
+
+void TfrmMain::LatticeColorChange()
+{
+    ApplyPlateSettings();
+}
+
+void TfrmMain::FontDataChange(QLineEdit *Sender)
+{
+    SyncUpDown(Sender);
+    if (ApplyFontChanges)
+        ApplyFontData();
+}
+
+void TfrmMain::cbxFontNameChange()
+{
+    if (ApplyFontChanges)
+        ApplyFontData();
+}
+
+void TfrmMain::chkFontBoldClick()
+{
+    if (ApplyFontChanges)
+        ApplyFontData();
+}
+
+void TfrmMain::ImageDataEditChange(QLineEdit *Sender)
+{
+    SyncUpDown(Sender);
+    if (ApplyImageChanges)
+        ApplyImageData();
+}
+
+void TfrmMain::ApplyPlateSettings()
+{
+    TPlateGridData data;
+    data.Width = ui->udWidth->Position();
+    data.Height = ui->udHeight->Position();
+    data.KnotSize = ui->udKnotSize->Position();
+    data.BackColor = ui->clrbxBack->Selected();
+    data.FaceColor = ui->clrbxFace->Selected();
+    FPlate.SetPlateData(data);
+}
+
+void TfrmMain::ApplyFontData()
+{
+    if (FPlate.LayerIndex() < 0)
+        return;
+    TKnotFontLayerData data;
+    FPlate.GetFontLayerData(data);
+    data.FontName = ui->cbxFontName->currentText();
+    data.FontSize = ui->udFontSize->Position();
+    data.Bold = ui->chkFontBold->isChecked();
+    data.Angle = ui->udFontAngle->Position();
+    FPlate.SetFontLayerData(data);
+}
+
+void TfrmMain::ApplyImageData()
+{
+    if (FPlate.LayerIndex() < 0)
+        return;
+    TKnotImageLayerData data;
+    FPlate.GetImageLayerData(data);
+    data.RateWidth = ui->udRateWidth->Position();
+    data.RateHeight = ui->udRateHeight->Position();
+    data.Angle = ui->udImageAngle->Position();
+    knot::TBusyCursor busy;
+    FPlate.SetImageLayerData(data);
+}
+
+// ---- Layer list and layer commands ---------------------------------------------------
+
+void TfrmMain::edtTextChange()
+{
+    ui->btnInputText->setEnabled(HasVisibleText(ui->edtText->text()));
+}
+
+void TfrmMain::btnInputTextClick()
+{
+    AddTextLayer();
+}
+
+void TfrmMain::AddTextLayer()
+{
+    TKnotFontLayerData data;
+    data.Text = ui->edtText->text();
+    data.FontName = ui->cbxFontName->currentText();
+    data.FontSize = ui->udFontSize->Position();
+    data.Bold = ui->chkFontBold->isChecked();
+    data.Angle = ui->udFontAngle->Position();
+    data.Left = 0;
+    data.Top = 0;
+    FPlate.AddFontLayer(data);
+    ui->edtText->clear();
+    ui->lstLayer->addItem(kTextTag + QLatin1Char(' ') + data.Text);
+    ui->lstLayer->SetItemIndex(ui->lstLayer->count() - 1);
+    ui->btnDeleteLayer->setEnabled(true);
+    ui->tsImage->setEnabled(false);
+    ui->tsFont->setEnabled(true);
+    ui->pgcLayer->setCurrentWidget(ui->tsFont);
+    ui->PlateGrid->setFocus();
+}
+
+void TfrmMain::btnLoadImageClick()
+{
+    QFileDialog dialog(this, QStringLiteral("打开图片"));
+    dialog.setObjectName(QStringLiteral("dlgOpenPicture"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setNameFilters({QStringLiteral("全部 (*.jpg *.jpeg *.bmp *.ico)"), QStringLiteral("JPEG 图片文件 (*.jpg)"),
+                           QStringLiteral("JPEG 图片文件 (*.jpeg)"), QStringLiteral("位图文件 (*.bmp)"),
+                           QStringLiteral("Icons 图标文件 (*.ico)")});
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = dialog.selectedFiles().constFirst();
+    if (!LoadImageLayer(fileName))
+        return;
+    ui->lstLayer->addItem(kImageTag + QLatin1Char(' ') + QFileInfo(fileName).fileName());
+    ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
+    // The new layer has angle 0 and scales 100, and the fields say so; it is already
+    // drawn that way, so filling them sends nothing.
+    ApplyImageChanges = false;
+    ui->udImageAngle->setPosition(0);
+    ui->udRateWidth->setPosition(100);
+    ui->udRateHeight->setPosition(100);
+    ApplyImageChanges = true;
+    ui->tsFont->setEnabled(false);
+    ui->tsImage->setEnabled(true);
+    ui->pgcLayer->setCurrentWidget(ui->tsImage);
+    ui->btnDeleteLayer->setEnabled(true);
+    ui->PlateGrid->setFocus();
+}
+
+bool TfrmMain::LoadImageLayer(const QString &FileName)
+{
+    TKnotImageLayerData data; // neutral: no adjustment, 100 %, 0 degrees, at 0, 0
+    if (!knot::IsLoadablePictureName(FileName)) {
+        ShowMessage(this, knot::UnsupportedPictureFormat().message());
+        return false;
+    }
+    knot::TBusyCursor busy;
+    const QImage picture = knot::LoadPictureFile(FileName);
+    FPlate.AddImageLayer(data, picture);
+    return true;
+}
+
+void TfrmMain::btnSavePlateGridClick()
+{
+    QFileDialog dialog(this, QStringLiteral("保存字版图片"));
+    dialog.setObjectName(QStringLiteral("dlgSave"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("jpg"));
+    dialog.setNameFilters({QStringLiteral("JPEG 图片文件 (*.jpg)"), QStringLiteral("位图文件 (*.bmp)")});
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setSizeGripEnabled(true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString fileName = knot::PlateSaveFileName(dialog.selectedFiles().constFirst());
+    knot::TBusyCursor busy;
+    FPlate.SaveToFile(fileName);
+}
+
+void TfrmMain::lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, bool Selected)
+{
+    const QColor rowColor = Selected ? kSelectedRowColor : ui->lstLayer->palette().color(QPalette::Base);
+    Canvas.fillRect(Rect, rowColor);
+    if (Index < 0 || Index >= ui->lstLayer->count())
+        return;
+    const QFont font = ui->lstLayer->font();
+    const QFontMetrics metrics(font);
+    const int h = metrics.height();
+    const int y = Rect.top() + static_cast<int>(knot::RoundEven((Rect.height() - h) / 2.0L));
+    const int x = Rect.left() + 2;
+    const QString text = ui->lstLayer->item(Index)->text();
+    Canvas.setFont(font);
+    Canvas.setPen(Selected ? Qt::white : Qt::black);
+    Canvas.drawText(QRect(x, y, Rect.right() - x + 1, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    // The kind tag again, grey on the row colour, over the start of the text.
+    const QString tag = text.startsWith(kTextTag) ? kTextTag : kImageTag;
+    const QRect tagRect(x, y, metrics.horizontalAdvance(tag), h);
+    Canvas.fillRect(tagRect, rowColor);
+    Canvas.setPen(kTagColor);
+    Canvas.drawText(tagRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, tag);
+}
+
+void TfrmMain::lstLayerClick()
+{
+    const int row = ui->lstLayer->ItemIndex();
+    if (row >= 0) {
+        FPlate.SetLayerIndex(row);
+        ShowCurrentLayerFields();
+    }
+    ui->PlateGrid->setFocus();
+}
+
+void TfrmMain::ShowCurrentLayerFields()
+{
+    if (FPlate.IsImageLayer()) {
+        TKnotImageLayerData data;
+        FPlate.GetImageLayerData(data);
+        ui->tsFont->setEnabled(false);
+        ui->tsImage->setEnabled(true);
+        ui->pgcLayer->setCurrentWidget(ui->tsImage);
+        ApplyImageChanges = false;
+        ui->chkLockRate->setChecked(data.RateWidth == data.RateHeight);
+        ui->udImageAngle->setPosition(data.Angle);
+        ui->udRateWidth->setPosition(data.RateWidth);
+        ui->udRateHeight->setPosition(data.RateHeight);
+        ApplyImageChanges = true;
+    } else {
+        TKnotFontLayerData data;
+        FPlate.GetFontLayerData(data);
+        ui->tsImage->setEnabled(false);
+        ui->tsFont->setEnabled(true);
+        ui->pgcLayer->setCurrentWidget(ui->tsFont);
+        ApplyFontChanges = false;
+        ui->cbxFontName->SelectName(data.FontName);
+        ui->udFontSize->setPosition(data.FontSize);
+        ui->udFontAngle->setPosition(data.Angle);
+        ui->chkFontBold->setChecked(data.Bold);
+        ApplyFontChanges = true;
+    }
+}
+
+void TfrmMain::lstLayerDblClick()
+{
+    if (ui->lstLayer->ItemIndex() >= 0)
+        FPlate.CenterLayer();
+    ui->PlateGrid->setFocus();
+}
+
+void TfrmMain::DeleteLayerClick()
+{
+    const int row = ui->lstLayer->ItemIndex();
+    FPlate.DeleteLayer();
+    delete ui->lstLayer->takeItem(row);
+    ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
+    ui->btnDeleteLayer->setEnabled(ui->lstLayer->count() > 0);
+    // The pages follow the layer that is current now; with none they stay as they are.
+    if (FPlate.LayerIndex() >= 0)
+        ShowCurrentLayerFields();
+}
+
+void TfrmMain::PlateGridArrowKeyDown(int ArrowKey)
+{
+    if (ui->lstLayer->ItemIndex() < 0)
+        return;
+    switch (ArrowKey) {
+    case TPlateGrid::vkLeft: FPlate.MoveLayer(-1, 0); break;
+    case TPlateGrid::vkRight: FPlate.MoveLayer(1, 0); break;
+    case TPlateGrid::vkUp: FPlate.MoveLayer(0, -1); break;
+    case TPlateGrid::vkDown: FPlate.MoveLayer(0, 1); break;
+    default: break;
+    }
+}
+
+void TfrmMain::PlateGridMouseWhellUp()
+{
+    ui->udKnotSize->setPosition(ui->udKnotSize->Position() + 1);
+}
+
+void TfrmMain::PlateGridMouseWhellDn()
+{
+    ui->udKnotSize->setPosition(ui->udKnotSize->Position() - 1);
+}
+
+bool TfrmMain::KnotInsidePlate(int Column, int Row) const
+{
+    return ui->lstLayer->ItemIndex() >= 0 && Column >= 1 && Column <= ui->udWidth->Position() && Row >= 1
+           && Row <= ui->udHeight->Position();
+}
+
+void TfrmMain::PlateGridMouseDown(Qt::MouseButton, TShiftState Shift, QPoint Position)
+{
+    ui->PlateGrid->setFocus();
+    const QPoint knot = FPlate.PixelToKnot(Position);
+    LastColumn = knot.x();
+    LastRow = knot.y();
+    if (!KnotInsidePlate(LastColumn, LastRow) || Shift.DoubleClick)
+        return;
+    const Qt::KeyboardModifiers keys = ShiftKeys(Shift.Modifiers);
+    if (Shift.Buttons == Qt::LeftButton) {
+        if (keys == Qt::NoModifier)
+            MovingLayer = true;
+        else if (keys == Qt::ControlModifier)
+            FPlate.SetKnot(LastColumn, LastRow, false);
+        else if (keys == Qt::AltModifier || keys == (Qt::ControlModifier | Qt::AltModifier))
+            FPlate.SetKnot(LastColumn, LastRow, true);
+    } else if (Shift.Buttons == Qt::RightButton && keys == Qt::NoModifier) {
+        FPlate.ToggleKnot(LastColumn, LastRow);
+    }
+}
+
+void TfrmMain::PlateGridMouseMove(TShiftState Shift, QPoint Position)
+{
+    const QPoint knot = FPlate.PixelToKnot(Position);
+    if (MovingLayer) {
+        if (knot.x() != LastColumn || knot.y() != LastRow) // a move within one knot redraws nothing
+            FPlate.MoveLayer(knot.x() - LastColumn, knot.y() - LastRow);
+        LastColumn = knot.x();
+        LastRow = knot.y();
+        return;
+    }
+    if (!KnotInsidePlate(knot.x(), knot.y()) || Shift.Buttons != Qt::LeftButton)
+        return;
+    const Qt::KeyboardModifiers keys = ShiftKeys(Shift.Modifiers);
+    if (keys == Qt::ControlModifier)
+        FPlate.SetKnot(knot.x(), knot.y(), false);
+    else if (keys == Qt::AltModifier || keys == (Qt::ControlModifier | Qt::AltModifier))
+        FPlate.SetKnot(knot.x(), knot.y(), true);
+}
+
+void TfrmMain::PlateGridMouseUp()
+{
+    MovingLayer = false;
+}
+
+// ---- Help ------------------------------------------------------------------------------
+
+void TfrmMain::btnHelpClick()
+{
+    const QString help = FindHelpFile();
+    if (!help.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}

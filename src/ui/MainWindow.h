@@ -1,0 +1,104 @@
+#pragma once
+
+#include "plate/PlateModel.h"
+#include "ui/PlateGrid.h"
+
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+
+class QLineEdit;
+class QKeyEvent;
+class QPainter;
+class TUpDown;
+
+namespace Ui {
+class TfrmMain;
+}
+
+// The designer's main window: the plate fields, the commands that add layers, the
+// layer list with the current layer's properties, the file buttons, and the plate
+// itself. It owns the plate; every command is a plate operation followed by bringing
+// the list, buttons, pages and fields into line. Any error that leaves a command is
+// shown in the application's error box and changes nothing further.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    const TPlateModel &Plate() const { return FPlate; }
+
+    // Shows the window as it starts: maximised, centred when restored.
+    void ShowAtStart();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Window.
+    void FormCreate();
+    void FormResize();
+    void btnCloseClick();
+
+    // Plate and layer property fields.
+    void LatticeDataEditChange(QLineEdit *Sender);
+    bool LatticeDataEditKeyPress(QLineEdit *Sender, QKeyEvent *Key);
+    void LatticeColorChange();
+    void cbxFontNameChange();
+    void FontDataChange(QLineEdit *Sender);
+    bool FontDataEditKeyPress(QLineEdit *Sender, QKeyEvent *Key);
+    void chkFontBoldClick();
+    void ImageDataEditChange(QLineEdit *Sender);
+    bool ImageDataEditPress(QLineEdit *Sender, QKeyEvent *Key);
+    bool FilterNumberKey(QLineEdit *Edit, QKeyEvent *Key);
+    void SyncUpDown(QLineEdit *Edit);
+    void ApplyPlateSettings();
+    void ApplyFontData();
+    void ApplyImageData();
+
+    // Layer list and layer commands.
+    void edtTextChange();
+    void btnInputTextClick();
+    void btnLoadImageClick();
+    void btnSavePlateGridClick();
+    void lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, bool Selected);
+    void lstLayerClick();
+    void lstLayerDblClick();
+    void DeleteLayerClick();
+    void PlateGridArrowKeyDown(int ArrowKey);
+    void PlateGridMouseWhellUp();
+    void PlateGridMouseWhellDn();
+    void PlateGridMouseDown(Qt::MouseButton Button, TShiftState Shift, QPoint Position);
+    void PlateGridMouseMove(TShiftState Shift, QPoint Position);
+    void PlateGridMouseUp();
+    void AddTextLayer();
+    bool LoadImageLayer(const QString &FileName);
+    // Shows the page of the current layer's kind and fills its fields from the layer,
+    // sending nothing back.
+    void ShowCurrentLayerFields();
+
+    // Help.
+    void btnHelpClick();
+
+    void BindControls();
+    TUpDown *PartnerOf(const QLineEdit *Edit) const;
+    bool KnotInsidePlate(int Column, int Row) const;
+    // Runs one command; an error it throws goes to the error box.
+    template <typename Command>
+    void Run(Command &&command);
+
+    TPlateModel FPlate;
+    std::unique_ptr<Ui::TfrmMain> ui;
+
+    bool ApplyFontChanges = true;
+    bool ApplyImageChanges = true;
+    bool MovingLayer = false;
+    int FRunDepth = 0;
+    std::exception_ptr FPendingError;
+    std::int32_t LastColumn = 0;
+    std::int32_t LastRow = 0;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <functional>
+
+// A list box whose rows its owner draws, every row the same height. Selecting a row
+// from the program raises no click; only the user's mouse and keys do.
+class TOwnerDrawListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit TOwnerDrawListBox(QWidget *parent = nullptr);
+
+    using DrawItemHandler = std::function<void(QPainter &Painter, int Index, const QRect &Rect, bool Selected)>;
+    void SetOnDrawItem(DrawItemHandler Handler) { FOnDrawItem = std::move(Handler); }
+    void SetItemHeight(int Height);
+    int ItemHeight() const { return FItemHeight; }
+
+    // The selected row, -1 for none; setting it raises no click.
+    int ItemIndex() const;
+    void SetItemIndex(int Index);
+
+signals:
+    // The user selected a row (or pressed on the selected one).
+    void Click();
+    void DblClick();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    class Delegate;
+    friend class Delegate;
+    DrawItemHandler FOnDrawItem;
+    int FItemHeight = 17;
+};

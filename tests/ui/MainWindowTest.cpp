@@ -1,0 +1,617 @@
+#include "ui/MainWindow.h"
+
+#include "UiTestSupport.h"
+#include "platform/Raster.h"
+#include "ui/Application.h"
+#include "ui/ColorBox.h"
+#include "ui/OwnerDrawListBox.h"
+#include "ui/Shell.h"
+#include "ui/UpDown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using knot::test::ChooseFile;
+using knot::test::ModalAnswerer;
+
+namespace {
+
+// A picture whose left half is black and right half white: an image layer of
+// width x height knots with known foreground knots.
+QString WriteHalfBlackBmp(const QDir &dir, const QString &name, int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 0));
+    const QString path = dir.filePath(name);
+    if (!picture.save(path, "BMP"))
+        qFatal("cannot write the test picture");
+    return path;
+}
+
+bool IsForeground(const TPlateModel &plate, int column, int row)
+{
+    return !knot::IsWhite(plate.KnotBitmap().pixel(column - 1, row - 1));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TfrmMain> w;
+    // Answers every dialog; a message no test expects fails the test at its end.
+    std::unique_ptr<ModalAnswerer> answers;
+    QTemporaryDir dir;
+
+    template <typename T>
+    T *Get(const char *name)
+    {
+        T *child = w->findChild<T *>(QLatin1String(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QLineEdit *Edit(const char *name) { return Get<QLineEdit>(name); }
+    TUpDown *Spin(const char *name) { return Get<TUpDown>(name); }
+    TOwnerDrawListBox *List() { return Get<TOwnerDrawListBox>("lstLayer"); }
+    TPlateGrid *Grid() { return Get<TPlateGrid>("PlateGrid"); }
+    const TPlateModel &Plate() { return w->Plate(); }
+
+    void Retype(const char *edit, const QString &keys)
+    {
+        Edit(edit)->clear();
+        QTest::keyClicks(Edit(edit), keys);
+    }
+
+    void AddText(const QString &text)
+    {
+        Edit("edtText")->setText(text);
+        QTest::mouseClick(Get<QPushButton>("btnInputText"), Qt::LeftButton);
+    }
+
+    QStringList AddImage(const QString &path)
+    {
+        answers->SetFileAnswer(ChooseFile(path));
+        QTest::mouseClick(Get<QPushButton>("btnLoadImage"), Qt::LeftButton);
+        answers->SetFileAnswer({});
+        return answers->TakeMessages();
+    }
+
+    QPoint KnotCentre(int column, int row)
+    {
+        const int k = Plate().PlateData().KnotSize;
+        const int m = Plate().Margin();
+        return {m + (column - 1) * k + k / 2, m + (row - 1) * k + k / 2};
+    }
+
+    void Mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys,
+               QPoint at)
+    {
+        QMouseEvent event(type, QPointF(at), Grid()->mapToGlobal(QPointF(at)), button, buttons, keys);
+        QCoreApplication::sendEvent(Grid(), &event);
+    }
+
+    // What a window system delivers: the second press comes as the double click.
+    static void DoubleClick(QWidget *target, QPoint at)
+    {
+        const QPointF local(at);
+        const QPointF global = target->mapToGlobal(local);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, local, global, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &event);
+        }
+    }
+
+    void Click(Qt::MouseButton button, Qt::KeyboardModifiers keys, QPoint at)
+    {
+        Mouse(QEvent::MouseButtonPress, button, button, keys, at);
+        Mouse(QEvent::MouseButtonRelease, button, Qt::NoButton, keys, at);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TApplication::UseChineseUiFont();
+        QVERIFY(dir.isValid());
+    }
+
+    void init()
+    {
+        answers = std::make_unique<ModalAnswerer>();
+        w = std::make_unique<TfrmMain>();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        QCOMPARE(answers->TakeMessages(), QStringList());
+        answers.reset();
+    }
+
+    void startsWithTheFieldsValuesOnThePlate()
+    {
+        QCOMPARE(Plate().PlateData(), (TPlateGridData{32, 32, 11, knot::clRed, knot::clYellow}));
+        QCOMPARE(Plate().LayerCount(), 0);
+        QCOMPARE(Plate().LayerIndex(), -1);
+        QCOMPARE(Grid()->size(), Plate().PlateBitmap().size());
+        const std::pair<const char *, const char *> fields[] = {
+            {"edtWidth", "32"},      {"edtHeight", "32"},   {"edtKnotSize", "11"},    {"edtFontSize", "12"},
+            {"edtFontAngle", "45"}, {"edtImageAngle", "0"}, {"edtRateWidth", "100"}, {"edtRateHeight", "100"}};
+        for (const auto &[name, text] : fields)
+            QCOMPARE(Edit(name)->text(), QLatin1String(text));
+        QVERIFY(!Get<QPushButton>("btnInputText")->isEnabled());
+        QVERIFY(!Get<QPushButton>("btnDeleteLayer")->isEnabled());
+        QVERIFY(Get<QWidget>("tsFont")->isEnabled());
+        QVERIFY(!Get<QWidget>("tsImage")->isEnabled());
+        QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
+        QVERIFY(Get<QCheckBox>("chkLockRate")->isChecked());
+        // No face is named 宋体 on this system, so nothing is selected.
+        QCOMPARE(Get<QComboBox>("cbxFontName")->currentIndex(), -1);
+        QVERIFY(Get<QComboBox>("cbxFontName")->count() > 0);
+    }
+
+    void helpIsOfferedOnlyWhenAHelpFileLiesBesideTheProgram()
+    {
+        QVERIFY(!Get<QPushButton>("btnHelp")->isEnabled());
+        QFile help(knot::AppFilePath(QStringLiteral("Help.txt")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        TfrmMain withHelp;
+        const bool enabled = withHelp.findChild<QPushButton *>(QStringLiteral("btnHelp"))->isEnabled();
+        help.remove();
+        QVERIFY(enabled);
+    }
+
+    void typedValuesReachThePlateWhileInRange()
+    {
+        Retype("edtWidth", QStringLiteral("60"));
+        QCOMPARE(Plate().PlateData().Width, 60);
+        QTest::keyClick(Edit("edtWidth"), Qt::Key_0); // 600 is out of range
+        QCOMPARE(Edit("edtWidth")->text(), QStringLiteral("600"));
+        QCOMPARE(Plate().PlateData().Width, 60);
+        QCOMPARE(Spin("udWidth")->Position(), 60);
+
+        Retype("edtKnotSize", QStringLiteral("5"));
+        QCOMPARE(Plate().PlateData().KnotSize, 5);
+        Retype("edtKnotSize", QStringLiteral("25")); // 2 is taken, 25 is too large
+        QCOMPARE(Plate().PlateData().KnotSize, 2);
+
+        Retype("edtHeight", QStringLiteral("4a -x2"));
+        QCOMPARE(Edit("edtHeight")->text(), QStringLiteral("42"));
+        QCOMPARE(Plate().PlateData().Height, 42);
+        QTest::keyClick(Edit("edtHeight"), Qt::Key_Backspace);
+        QCOMPARE(Edit("edtHeight")->text(), QStringLiteral("4"));
+        QCOMPARE(Plate().PlateData().Height, 42);
+        QTest::keyClick(Edit("edtHeight"), Qt::Key_V, Qt::ControlModifier); // control codes are swallowed too
+        QCOMPARE(Edit("edtHeight")->text(), QStringLiteral("4"));
+    }
+
+    void pastedNonsenseIsRefusedWithAMessage_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("beyond 32 bits") << QStringLiteral("99999999999");
+    }
+
+    void pastedNonsenseIsRefusedWithAMessage()
+    {
+        QFETCH(QString, pasted);
+        const TPlateGridData before = Plate().PlateData();
+        Edit("edtKnotSize")->selectAll();
+        Edit("edtKnotSize")->insert(pasted); // as a paste does
+        QCOMPARE(answers->TakeMessages(), QStringList{QStringLiteral("'%1' is not a valid integer value").arg(pasted)});
+        QCOMPARE(Plate().PlateData(), before);
+        QCOMPARE(Spin("udKnotSize")->Position(), 11);
+    }
+
+    void spinArrowsAndTheWheelStepWithinTheRange()
+    {
+        QTest::mouseClick(Spin("udKnotSize")->findChild<QToolButton *>(QStringLiteral("up")), Qt::LeftButton);
+        QCOMPARE(Edit("edtKnotSize")->text(), QStringLiteral("12"));
+        QCOMPARE(Plate().PlateData().KnotSize, 12);
+        QTest::keyClick(Edit("edtKnotSize"), Qt::Key_Down);
+        QCOMPARE(Plate().PlateData().KnotSize, 11);
+
+        const QPoint inside(20, 20);
+        auto wheel = [&](int delta) {
+            QWheelEvent event(QPointF(inside), Grid()->mapToGlobal(QPointF(inside)), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(Grid(), &event);
+        };
+        for (int i = 0; i < 12; ++i)
+            wheel(120);
+        QCOMPARE(Plate().PlateData().KnotSize, 19);
+        QCOMPARE(Edit("edtKnotSize")->text(), QStringLiteral("19"));
+        wheel(-120);
+        QCOMPARE(Plate().PlateData().KnotSize, 18);
+    }
+
+    void colourBoxesRedrawThePlateInTheChosenColour()
+    {
+        auto *back = Get<TColorBox>("clrbxBack");
+        QCOMPARE(back->count(), 16);
+        back->SetSelected(knot::MakeColor(0, 0, 128));
+        QCOMPARE(Plate().PlateData().BackColor, knot::MakeColor(0, 0, 128));
+        const QPoint centre = KnotCentre(1, 1);
+        QCOMPARE(Plate().PlateBitmap().pixel(centre), knot::ToPixel(knot::MakeColor(0, 0, 128)));
+    }
+
+    void addsTextLayersTypedThroughAnInputMethod()
+    {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("福字"));
+        QCoreApplication::sendEvent(Edit("edtText"), &commit);
+        QCOMPARE(Edit("edtText")->text(), QStringLiteral("福字"));
+        QVERIFY(Get<QPushButton>("btnInputText")->isEnabled());
+        QTest::mouseClick(Get<QPushButton>("btnInputText"), Qt::LeftButton);
+
+        QCOMPARE(Plate().LayerCount(), 1);
+        TKnotFontLayerData data;
+        Plate().GetFontLayerData(data);
+        QCOMPARE(data.Text, QStringLiteral("福字"));
+        QCOMPARE(data.FontSize, 12);
+        QCOMPARE(data.Angle, 45);
+        QCOMPARE(List()->item(0)->text(), QStringLiteral("[文字] 福字"));
+        QCOMPARE(List()->ItemIndex(), 0);
+        QVERIFY(Edit("edtText")->text().isEmpty());
+        QVERIFY(!Get<QPushButton>("btnInputText")->isEnabled());
+        QVERIFY(Get<QPushButton>("btnDeleteLayer")->isEnabled());
+        QCOMPARE(w->focusWidget(), Grid());
+
+        Edit("edtText")->setText(QStringLiteral(" \t\u3000 "));
+        QVERIFY(!Get<QPushButton>("btnInputText")->isEnabled());
+        AddText(QStringLiteral(" a"));
+        QCOMPARE(List()->item(1)->text(), QStringLiteral("[文字]  a"));
+    }
+
+    void fontFieldsEditTheCurrentTextLayer()
+    {
+        Retype("edtFontSize", QStringLiteral("30"));
+        QCOMPARE(Plate().LayerCount(), 0); // with no layer nothing is sent, the field keeps its value
+        AddText(QStringLiteral("田"));
+        TKnotFontLayerData data;
+        Plate().GetFontLayerData(data);
+        QCOMPARE(data.FontSize, 30);
+        const int widthAt30 = Plate().LayerBitmap(0).width();
+
+        Get<QCheckBox>("chkFontBold")->click();
+        QTest::mouseClick(Spin("udFontAngle")->findChild<QToolButton *>(QStringLiteral("up")), Qt::LeftButton);
+        Retype("edtFontSize", QStringLiteral("60"));
+        Plate().GetFontLayerData(data);
+        QVERIFY(data.Bold);
+        QCOMPARE(data.Angle, 90);
+        QCOMPARE(data.FontSize, 60);
+        QCOMPARE(data.Text, QStringLiteral("田"));
+        QVERIFY(Plate().LayerBitmap(0).width() > widthAt30);
+    }
+
+    void addsImageLayersAndRefusesWhatItCannotRead()
+    {
+        const QString path = WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("Half.Bmp"), 6, 4);
+        QVERIFY(AddImage(path).isEmpty());
+        Retype("edtImageAngle", QStringLiteral("90"));
+        QVERIFY(AddImage(path).isEmpty()); // shows its own angle, not the last layer's
+        QCOMPARE(Plate().LayerCount(), 2);
+        QVERIFY(Plate().IsImageLayer());
+        QCOMPARE(List()->item(1)->text(), QStringLiteral("[图片] Half.Bmp"));
+        QCOMPARE(List()->ItemIndex(), 1);
+        QCOMPARE(Edit("edtImageAngle")->text(), QStringLiteral("0"));
+        QCOMPARE(Plate().LayerBitmap(1).size(), QSize(6, 4));
+        QVERIFY(Get<QWidget>("tsImage")->isEnabled());
+        QVERIFY(!Get<QWidget>("tsFont")->isEnabled());
+        QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsImage"));
+        QCOMPARE(w->focusWidget(), Grid());
+        QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+        QCOMPARE(Edit("edtImageAngle")->text(), QStringLiteral("90")); // the first layer's, current again
+
+        QFile gif(dir.filePath(QStringLiteral("a.gif")));
+        QVERIFY(gif.open(QIODevice::WriteOnly));
+        gif.write("GIF89a");
+        gif.close();
+        QCOMPARE(AddImage(gif.fileName()), QStringList{QStringLiteral("对不起，暂时不支持此格式的图片文件。")});
+
+        QFile fake(dir.filePath(QStringLiteral("fake.jpg")));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write("this is not a picture");
+        fake.close();
+        const QStringList messages = AddImage(fake.fileName());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("fake.jpg")), qPrintable(messages.first()));
+
+        QCOMPARE(Plate().LayerCount(), 1);
+        QCOMPARE(List()->count(), 1);
+        QCOMPARE(List()->ItemIndex(), 0);
+    }
+
+    void theLockCouplesTheScales()
+    {
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("lock.bmp"), 8, 8));
+        TKnotImageLayerData data;
+        Retype("edtRateHeight", QStringLiteral("250"));
+        Plate().GetImageLayerData(data);
+        QCOMPARE(data.RateWidth, 250);
+        QCOMPARE(data.RateHeight, 250);
+        QCOMPARE(Edit("edtRateWidth")->text(), QStringLiteral("250"));
+
+        Retype("edtRateWidth", QStringLiteral("100"));
+        QTest::mouseClick(Spin("udRateWidth")->findChild<QToolButton *>(QStringLiteral("up")), Qt::LeftButton);
+        Plate().GetImageLayerData(data);
+        QCOMPARE(data.RateWidth, 110);
+        QCOMPARE(data.RateHeight, 110);
+
+        Get<QCheckBox>("chkLockRate")->setChecked(false);
+        Retype("edtRateHeight", QStringLiteral("50"));
+        Plate().GetImageLayerData(data);
+        QCOMPARE(data.RateWidth, 110);
+        QCOMPARE(data.RateHeight, 50);
+        QCOMPARE(Plate().LayerBitmap(0).size(), QSize(9, 4)); // 8 * 110 % by 8 * 50 %
+    }
+
+    void selectingARowFillsTheFieldsWithoutRedrawing()
+    {
+        const QString path = WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("sel.bmp"), 8, 8);
+        AddImage(path);
+        Get<QCheckBox>("chkLockRate")->setChecked(false);
+        Retype("edtRateWidth", QStringLiteral("120"));
+        Retype("edtRateHeight", QStringLiteral("80"));
+        AddText(QStringLiteral("字"));
+        AddText(QStringLiteral("体"));
+        Get<QCheckBox>("chkFontBold")->click();
+        AddImage(path);
+        Get<QCheckBox>("chkLockRate")->setChecked(true);
+        Retype("edtRateWidth", QStringLiteral("150")); // locked: both 150
+
+        std::vector<qint64> rasters;
+        for (int i = 0; i < 4; ++i)
+            rasters.push_back(Plate().LayerBitmap(i).cacheKey());
+
+        auto select = [&](int row) {
+            const QRect rect = List()->visualItemRect(List()->item(row));
+            QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        };
+        select(0);
+        QCOMPARE(Plate().LayerIndex(), 0);
+        QVERIFY(!Get<QCheckBox>("chkLockRate")->isChecked());
+        QCOMPARE(Edit("edtRateWidth")->text(), QStringLiteral("120"));
+        QCOMPARE(Edit("edtRateHeight")->text(), QStringLiteral("80"));
+        QCOMPARE(w->focusWidget(), Grid());
+
+        select(1);
+        QCOMPARE(Plate().LayerIndex(), 1);
+        QVERIFY(!Get<QCheckBox>("chkFontBold")->isChecked());
+        QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
+        QVERIFY(!Get<QWidget>("tsImage")->isEnabled());
+        select(2);
+        QVERIFY(Get<QCheckBox>("chkFontBold")->isChecked());
+
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key_Down); // the keys select rows too
+        QCOMPARE(Plate().LayerIndex(), 3);
+        QVERIFY(Get<QCheckBox>("chkLockRate")->isChecked());
+        QCOMPARE(Edit("edtRateHeight")->text(), QStringLiteral("150"));
+
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(Plate().LayerBitmap(i).cacheKey(), rasters[static_cast<std::size_t>(i)]);
+    }
+
+    void doubleClickCentresTheLayer()
+    {
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("centre.bmp"), 20, 10));
+        const QRect rect = List()->visualItemRect(List()->item(0));
+        DoubleClick(List()->viewport(), rect.center());
+        QVERIFY(IsForeground(Plate(), 7, 12)); // left 6, top 11 on the 32 x 32 plate
+        QVERIFY(!IsForeground(Plate(), 6, 12));
+        QVERIFY(!IsForeground(Plate(), 7, 11));
+        QCOMPARE(w->focusWidget(), Grid());
+    }
+
+    void deletingALayerSelectsTheNextOne_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("first") << 0 << 0 << QStringList{QStringLiteral("[图片] two.bmp"), QStringLiteral("[文字] three")};
+        QTest::newRow("middle") << 1 << 1 << QStringList{QStringLiteral("[文字] one"), QStringLiteral("[文字] three")};
+        QTest::newRow("last") << 2 << 1 << QStringList{QStringLiteral("[文字] one"), QStringLiteral("[图片] two.bmp")};
+    }
+
+    void deletingALayerSelectsTheNextOne()
+    {
+        QFETCH(int, deleted);
+        QFETCH(int, current);
+        QFETCH(QStringList, rows);
+        AddText(QStringLiteral("one"));
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("two.bmp"), 4, 4));
+        AddText(QStringLiteral("three"));
+        List()->SetItemIndex(deleted);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          List()->visualItemRect(List()->item(deleted)).center());
+        QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+
+        QCOMPARE(Plate().LayerCount(), 2);
+        QCOMPARE(Plate().LayerIndex(), current);
+        QCOMPARE(List()->ItemIndex(), current);
+        QStringList shown;
+        for (int i = 0; i < List()->count(); ++i)
+            shown << List()->item(i)->text();
+        QCOMPARE(shown, rows);
+        // The page follows the layer that is current now.
+        const bool image = Plate().IsImageLayer();
+        QCOMPARE(Get<QWidget>("tsImage")->isEnabled(), image);
+        QCOMPARE(Get<QWidget>("tsFont")->isEnabled(), !image);
+
+        QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+        QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+        QCOMPARE(Plate().LayerCount(), 0);
+        QCOMPARE(List()->ItemIndex(), -1);
+        QVERIFY(!Get<QPushButton>("btnDeleteLayer")->isEnabled());
+    }
+
+    void mouseOnThePlateMovesPaintsClearsAndToggles()
+    {
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("mouse.bmp"), 6, 6));
+        QVERIFY(IsForeground(Plate(), 1, 1));
+        QVERIFY(!IsForeground(Plate(), 5, 2));
+
+        Click(Qt::LeftButton, Qt::ControlModifier, KnotCentre(5, 2));
+        QVERIFY(IsForeground(Plate(), 5, 2));
+        Click(Qt::LeftButton, Qt::AltModifier, KnotCentre(1, 1));
+        QVERIFY(!IsForeground(Plate(), 1, 1));
+        Click(Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, KnotCentre(2, 1));
+        QVERIFY(!IsForeground(Plate(), 2, 1));
+        Click(Qt::RightButton, Qt::NoModifier, KnotCentre(6, 6));
+        QVERIFY(IsForeground(Plate(), 6, 6));
+
+        // Combinations that do nothing: Shift, two buttons, the second press of a double click,
+        // a knot outside the layer, the margin.
+        const QImage before = Plate().KnotBitmap().copy();
+        Click(Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, KnotCentre(6, 1));
+        Mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, Qt::NoModifier,
+              KnotCentre(6, 2));
+        Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton, Qt::NoModifier, KnotCentre(6, 2));
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, KnotCentre(6, 2));
+        Mouse(QEvent::MouseButtonDblClick, Qt::RightButton, Qt::RightButton, Qt::NoModifier, KnotCentre(6, 3));
+        Mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::NoModifier, KnotCentre(6, 3));
+        Click(Qt::LeftButton, Qt::ControlModifier, KnotCentre(10, 10));
+        Click(Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+        QCOMPARE(Plate().KnotBitmap(), before);
+
+        // Ctrl and the left button dragged paint every knot the layer covers on the way.
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier, KnotCentre(4, 4));
+        for (int column = 5; column <= 9; ++column)
+            Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier, KnotCentre(column, 4));
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier, KnotCentre(9, 4));
+        for (int column = 4; column <= 6; ++column)
+            QVERIFY(IsForeground(Plate(), column, 4));
+        QVERIFY(!IsForeground(Plate(), 7, 4));
+
+        // The left button alone drags the layer knot by knot, also beyond the plate.
+        TKnotImageLayerData data;
+        Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, KnotCentre(2, 2));
+        Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, KnotCentre(5, 2));
+        Plate().GetImageLayerData(data);
+        QCOMPARE(QPoint(data.Left, data.Top), QPoint(3, 0));
+        Mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, KnotCentre(-1, 40));
+        Plate().GetImageLayerData(data);
+        QCOMPARE(QPoint(data.Left, data.Top), QPoint(-3, 38)); // the margin left of the plate is column -1
+        Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier, KnotCentre(-1, 40));
+        Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier, KnotCentre(3, 3));
+        Plate().GetImageLayerData(data);
+        QCOMPARE(QPoint(data.Left, data.Top), QPoint(-3, 38));
+    }
+
+    void arrowKeysMoveTheCurrentLayer()
+    {
+        Grid()->setFocus();
+        QTest::keyClick(Grid(), Qt::Key_Right); // no layer: nothing to move, nothing fails
+        AddText(QStringLiteral("一"));
+        QTest::keyClick(Grid(), Qt::Key_Right);
+        QTest::keyClick(Grid(), Qt::Key_Right);
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        QTest::keyClick(Grid(), Qt::Key_Left);
+        TKnotFontLayerData data;
+        Plate().GetFontLayerData(data);
+        QCOMPARE(QPoint(data.Left, data.Top), QPoint(1, 1));
+    }
+
+    void savesWithTheExtensionRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("no extension") << QStringLiteral("plate") << QStringLiteral("plate.jpg") << QByteArray("\xFF\xD8");
+        QTest::newRow("bmp") << QStringLiteral("plate.bmp") << QStringLiteral("plate.bmp") << QByteArray("BM");
+        QTest::newRow("jpeg") << QStringLiteral("plate.jpeg") << QStringLiteral("plate.jpeg.jpg")
+                              << QByteArray("\xFF\xD8");
+        QTest::newRow("png") << QStringLiteral("p.png") << QStringLiteral("p.png.jpg") << QByteArray("\xFF\xD8");
+    }
+
+    void savesWithTheExtensionRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, magic);
+        QTemporaryDir out;
+        answers->SetFileAnswer(ChooseFile(out.filePath(typed)));
+        QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
+        QCOMPARE(answers->dialogTitles, QStringList{QStringLiteral("保存字版图片")});
+        QFile file(out.filePath(written));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+        QVERIFY(file.read(2).startsWith(magic));
+        QCOMPARE(QImage(out.filePath(written)).size(), Plate().PlateBitmap().size());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    void aSaveThatFailsSaysSoAndWritesNothing()
+    {
+        QTemporaryDir out;
+        const QString missing = out.filePath(QStringLiteral("no-such-folder/plate.jpg"));
+        answers->SetFileAnswer(ChooseFile(missing)); // a folder removed while the dialog was open
+        QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
+        const QStringList messages = answers->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("plate.jpg")), qPrintable(messages.first()));
+        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void theLayerGroupEndsAboveTheButtons()
+    {
+        for (int height : {646, 900, 480}) {
+            w->resize(900, height);
+            auto *group = Get<QGroupBox>("gbLayer");
+            auto *buttons = Get<QWidget>("pnlButton");
+            QCOMPARE(buttons->geometry().bottom(), height - 1);
+            QCOMPARE(group->geometry().bottom() + 1, buttons->y() - 4);
+            QCOMPARE(Get<QWidget>("ScrollBox1")->geometry().right(), 899);
+        }
+    }
+
+    void layerRowsShowTheirTagInGrey()
+    {
+        AddText(QStringLiteral("一"));
+        AddText(QStringLiteral("\u25A0\u25A0")); // solid squares: their inside is the text colour itself
+        const QImage shot = List()->viewport()->grab().toImage();
+        const QRect selected = List()->visualItemRect(List()->item(1));
+        const QRect other = List()->visualItemRect(List()->item(0));
+        QCOMPARE(selected.height(), 17);
+        QCOMPARE(QColor(shot.pixel(selected.right() - 2, selected.top() + 1)), QColor(65, 121, 214));
+        QCOMPARE(QColor(shot.pixel(other.right() - 2, other.top() + 1)), List()->palette().color(QPalette::Base));
+        // On the selected row the tag is grey over the row colour, covering the white text
+        // drawn under it; the rest of the text is white.
+        const int tagEnd = selected.left() + 2 + QFontMetrics(List()->font()).horizontalAdvance(QStringLiteral("[文字]"));
+        int textRed = 0;
+        int tagMostRed = 0;
+        for (int y = selected.top(); y <= selected.bottom(); ++y) {
+            for (int x = selected.left(); x < tagEnd; ++x)
+                tagMostRed = std::max(tagMostRed, qRed(shot.pixel(x, y)));
+            for (int x = tagEnd; x < selected.right(); ++x)
+                textRed = std::max(textRed, qRed(shot.pixel(x, y)));
+        }
+        QVERIFY2(tagMostRed >= 110 && tagMostRed <= 170, qPrintable(QString::number(tagMostRed)));
+        QVERIFY2(textRed >= 220, qPrintable(QString::number(textRed)));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

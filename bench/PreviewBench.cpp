@@ -1,0 +1,118 @@
+// The adjustment dialog's preview on a 4000 x 3000 photo-sized source at 25 %, 50 % and 100 %:
+// the owner's RefreshPreview, and one step of a scroll bar as the user makes it (the text box
+// follows and the preview is rendered once), each against copying the source's bytes with
+// memcpy into a buffer written before. Repetitions run interleaved; compare as ratios.
+#include "platform/Raster.h"
+#include "ui/ImageEffectDialog.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Deterministic pseudo-random pixels (a 32-bit xorshift), made once for every benchmark.
+const QImage &Source()
+{
+    static const QImage source = [] {
+        QImage p = knot::NewRaster(4000, 3000);
+        std::uint32_t state = 2463534242u;
+        for (int y = 0; y < p.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(p.scanLine(y));
+            for (int x = 0; x < p.width(); ++x) {
+                state ^= state << 13;
+                state ^= state >> 17;
+                state ^= state << 5;
+                row[x] = 0xFF000000u | (state & 0xFFFFFFu);
+            }
+        }
+        return p;
+    }();
+    return source;
+}
+
+// The dialog as the owner leaves it before showing it: source, settings at this scale, preview.
+TfrmImageEffect &DialogAt(int scale)
+{
+    static TfrmImageEffect dialog;
+    TImageEffectData data;
+    data.Contrast = 20;
+    data.RateWidth = data.RateHeight = scale;
+    dialog.SetSourceBitmap(Source());
+    dialog.SetEffectData(data);
+    dialog.RefreshPreview();
+    return dialog;
+}
+
+void BM_MemcpyOfTheSource(benchmark::State &state)
+{
+    const QImage &source = Source();
+    const auto bytes = static_cast<std::size_t>(source.sizeInBytes());
+    std::vector<uchar> copy(bytes, 1);
+    for (auto _ : state) {
+        std::memcpy(copy.data(), source.constBits(), bytes);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+void BM_RefreshPreview(benchmark::State &state)
+{
+    TfrmImageEffect &dialog = DialogAt(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        dialog.RefreshPreview();
+        benchmark::DoNotOptimize(dialog.Preview().constBits());
+    }
+    state.counters["out_pixels"] = static_cast<double>(dialog.Preview().width()) * dialog.Preview().height();
+}
+
+void BM_ScrollBarStep(benchmark::State &state)
+{
+    TfrmImageEffect &dialog = DialogAt(static_cast<int>(state.range(0)));
+    auto *red = dialog.findChild<QScrollBar *>(QStringLiteral("sbRed"));
+    int value = 10;
+    for (auto _ : state) {
+        value = value == 10 ? 11 : 10;
+        red->setValue(value);
+        benchmark::DoNotOptimize(dialog.Preview().constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MemcpyOfTheSource)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RefreshPreview)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollBarStep)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Interleaved unless the command line says otherwise (a later flag wins).
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

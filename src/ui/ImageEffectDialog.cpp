@@ -1,0 +1,369 @@
+#include "ui/ImageEffectDialog.h"
+
+#include "layers/ImageEffect.h"
+#include "platform/Error.h"
+#include "platform/Raster.h"
+#include "plate/SettingRanges.h"
+#include "ui/Application.h"
+#include "ui/GroupBoxStyle.h"
+#include "ui/PictureView.h"
+#include "ui/TypedCharacter.h"
+#include "ui_ImageEffectDialog.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace {
+
+constexpr int kPreviewOffset = 4; // the preview's left and top in the scroll box
+constexpr int kStatusBarHeight = 19;
+constexpr int kPageKeyStep = 5; // Page Up and Page Down in a text box
+
+// A side of the pipeline's result as the widgets take it.
+int WidgetSide(std::int64_t side)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(side, 0, INT_MAX));
+}
+
+} // namespace
+
+TfrmImageEffect::TfrmImageEffect(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmImageEffect>())
+{
+    ui->setupUi(this);
+    FormCreate();
+}
+
+TfrmImageEffect::~TfrmImageEffect()
+{
+    // The controls go while the dialog is whole: none of their last signals or events may
+    // reach a half-destroyed dialog.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+template <typename Handler>
+void TfrmImageEffect::Run(Handler &&handler)
+{
+    // One user action sets off a chain (a scroll bar writes its text box, whose handler may
+    // move the other scale under the lock, ...). Each link asks for the preview; it is
+    // rendered once, synchronously, when the chain ends, and the user hears of one error.
+    ++FRunDepth;
+    try {
+        handler();
+    } catch (...) {
+        if (!FPendingError)
+            FPendingError = std::current_exception();
+    }
+    if (--FRunDepth > 0)
+        return;
+    if (std::exchange(FPreviewWanted, false)) {
+        try {
+            RenderPreview();
+        } catch (...) {
+            if (!FPendingError)
+                FPendingError = std::current_exception();
+        }
+    }
+    if (FPendingError)
+        TApplication::ShowException(std::exchange(FPendingError, nullptr));
+}
+
+void TfrmImageEffect::FormCreate()
+{
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    QFont font(QStringLiteral("新宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    for (QGroupBox *group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3})
+        group->setStyle(knot::GroupBoxStyle());
+
+    // The rows in the order their text boxes are written; range and start value come from
+    // the one table of settings, the scroll bar from the text box's name.
+    namespace setting = knot::setting;
+    const std::pair<QLineEdit *, knot::SettingRange> rows[] = {
+        {ui->edtRed, setting::ColorAdjustment},        {ui->edtGreen, setting::ColorAdjustment},
+        {ui->edtBlue, setting::ColorAdjustment},       {ui->edtBrightness, setting::ColorAdjustment},
+        {ui->edtContrast, setting::ColorAdjustment},   {ui->edtSaturation, setting::ColorAdjustment},
+        {ui->edtColorSplit, setting::Threshold},       {ui->edtDstX, setting::EffectScale},
+        {ui->edtDstY, setting::EffectScale},           {ui->edtRotateAngle, setting::ImageAngle}};
+    static_assert(std::size(rows) == std::tuple_size_v<decltype(FRows)>);
+    for (std::size_t i = 0; i < FRows.size(); ++i) {
+        const auto &[edit, range] = rows[i];
+        QScrollBar *bar = ScrollBarOf(edit);
+        bar->setRange(range.minimum, range.maximum);
+        bar->setValue(range.initial);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        FRows[i] = {bar, edit};
+        edit->installEventFilter(this);
+        // Characters come from the keys only: an input method or a drop would bypass the filter.
+        edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        edit->setAcceptDrops(false);
+        connect(bar, &QScrollBar::valueChanged, this, [this] { Run([&] { UpdateImage(); }); });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { Run([&] { EditChange(edit); }); });
+    }
+    for (QCheckBox *box : {ui->cbInvert, ui->cbFlip, ui->cbFlop})
+        connect(box, &QCheckBox::toggled, this, [this] { Run([&] { UpdateImage(); }); });
+    connect(ui->btnReset, &QPushButton::clicked, this, [this] { Run([&] { btnResetClick(); }); });
+    connect(ui->btnOK, &QPushButton::clicked, this, [this] { Run([&] { btnOKClick(); }); });
+    connect(ui->btnCancel, &QPushButton::clicked, this, [this] { Run([&] { btnCancelClick(); }); });
+
+    // The preview scrolls; the status bar stays along the bottom of the scroll box, above
+    // its horizontal scroll bar.
+    FPreview = new TPictureView(ui->ScrollBox1Contents);
+    FPreview->setObjectName(QStringLiteral("FPreview"));
+    FPreview->setGeometry(kPreviewOffset, kPreviewOffset, 0, 0);
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    FStatusPanel = new QLabel(StatusBar1);
+    FStatusPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    StatusBar1->addWidget(FStatusPanel, 1);
+    ui->ScrollBox1->SetFooter(StatusBar1, kStatusBarHeight);
+
+    Accepted = false;
+    FPreviewEnabled = true;
+    // Opens centred on the desktop; later showings keep the place the user left it at.
+    resize(692, 418);
+    if (const QScreen *display = QGuiApplication::primaryScreen())
+        move(display->availableGeometry().center() - rect().center());
+}
+
+QScrollBar *TfrmImageEffect::ScrollBarOf(const QLineEdit *Edit) const
+{
+    // "edtRed" goes with "sbRed".
+    auto *bar = findChild<QScrollBar *>(QStringLiteral("sb") + Edit->objectName().mid(3));
+    if (!bar)
+        throw knot::KnotError(QStringLiteral("找不到“%1”的滚动条。").arg(Edit->objectName()));
+    return bar;
+}
+
+QLineEdit *TfrmImageEffect::ValueEdit(const QObject *Object) const
+{
+    for (const ValueRow &row : FRows)
+        if (row.Edit == Object)
+            return row.Edit;
+    return nullptr;
+}
+
+// ---- What the owner calls -----------------------------------------------------------------
+
+void TfrmImageEffect::SetSourceBitmap(const QImage &Bitmap)
+{
+    FSourceBitmap = knot::AsRaster(Bitmap);
+}
+
+void TfrmImageEffect::SetEffectData(const TImageEffectData &Data)
+{
+    FPreviewEnabled = false;
+    ui->sbRed->setValue(Data.Red);
+    ui->sbGreen->setValue(Data.Green);
+    ui->sbBlue->setValue(Data.Blue);
+    ui->sbBrightness->setValue(Data.Brightness);
+    ui->sbContrast->setValue(Data.Contrast);
+    ui->sbSaturation->setValue(Data.Saturation);
+    ui->sbColorSplit->setValue(Data.ColorSplit);
+    ui->cbInvert->setChecked(Data.Invert);
+    ui->sbDstX->setValue(Data.RateWidth);
+    ui->sbDstY->setValue(Data.RateHeight);
+    ui->sbRotateAngle->setValue(Data.Angle);
+    ui->cbFlip->setChecked(Data.Flip);
+    ui->cbFlop->setChecked(Data.Flop);
+    Run([&] { UpdateImage(); }); // every text box shows its scroll bar, even where nothing moved
+    FPreviewEnabled = true;
+}
+
+void TfrmImageEffect::GetEffectData(TImageEffectData &Data) const
+{
+    Data.Red = ui->sbRed->value();
+    Data.Green = ui->sbGreen->value();
+    Data.Blue = ui->sbBlue->value();
+    Data.Brightness = ui->sbBrightness->value();
+    Data.Contrast = ui->sbContrast->value();
+    Data.Saturation = ui->sbSaturation->value();
+    Data.ColorSplit = ui->sbColorSplit->value();
+    Data.Invert = ui->cbInvert->isChecked();
+    Data.RateWidth = ui->sbDstX->value();
+    Data.RateHeight = ui->sbDstY->value();
+    Data.Angle = ui->sbRotateAngle->value();
+    Data.Flip = ui->cbFlip->isChecked();
+    Data.Flop = ui->cbFlop->isChecked();
+}
+
+void TfrmImageEffect::RefreshPreview()
+{
+    if (FRunDepth > 0)
+        FPreviewWanted = true;
+    else
+        RenderPreview();
+}
+
+void TfrmImageEffect::RenderPreview()
+{
+    TImageEffectData data;
+    GetEffectData(data);
+    QImage picture = FSourceBitmap; // shared: the pipeline reads it and makes its own result
+    knot::ApplyImageEffect(data, picture);
+    // An empty result may still have one side: 10 pixels at 5 % are 0 wide but not 0 high.
+    QSize size = picture.size();
+    if (picture.isNull()) {
+        const QSize turned = knot::GetRotatedSize(FSourceBitmap.width(), FSourceBitmap.height(), data.Angle);
+        size = QSize(WidgetSide(knot::ScaledSide(turned.width(), data.RateWidth)),
+                     WidgetSide(knot::ScaledSide(turned.height(), data.RateHeight)));
+    }
+    FPreview->SetPicture(picture, size);
+    ui->ScrollBox1Contents->resize(kPreviewOffset + FPreview->width(), kPreviewOffset + FPreview->height());
+    FStatusPanel->setText(QStringLiteral("图片大小：%1x%2 (原始大小：%3x%4)")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(FSourceBitmap.width())
+                              .arg(FSourceBitmap.height()));
+}
+
+const QImage &TfrmImageEffect::Preview() const
+{
+    return FPreview->Picture();
+}
+
+QString TfrmImageEffect::SizeLine() const
+{
+    return FStatusPanel->text();
+}
+
+// ---- Handlers --------------------------------------------------------------------------------
+
+void TfrmImageEffect::UpdateImage()
+{
+    for (const ValueRow &row : FRows) {
+        const QString text = QString::number(row.Bar->value());
+        if (row.Edit->text() != text)
+            row.Edit->setText(text);
+    }
+    if (FPreviewEnabled)
+        RefreshPreview();
+}
+
+void TfrmImageEffect::EditChange(QLineEdit *Sender)
+{
+    QScrollBar *bar = ScrollBarOf(Sender);
+    const QString text = Sender->text();
+    if (text.isEmpty() || text == QLatin1String("-"))
+        return; // the user is still typing
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        throw knot::KnotError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    if (value < bar->minimum() || value > bar->maximum())
+        return; // the text stays as typed, the setting as it was
+    bar->setValue(value);
+    // The lock couples what the user changes; loading a record keeps both of its scales.
+    if (ui->chkLockRate->isChecked() && FPreviewEnabled) {
+        if (Sender == ui->edtDstX)
+            ui->sbDstY->setValue(value);
+        else if (Sender == ui->edtDstY)
+            ui->sbDstX->setValue(value);
+    }
+    if (FPreviewEnabled)
+        RefreshPreview();
+}
+
+void TfrmImageEffect::EditKeyDown(QLineEdit *Sender, int Key)
+{
+    QScrollBar *bar = ScrollBarOf(Sender);
+    switch (Key) { // setValue keeps the position within the range
+    case Qt::Key_Up: bar->setValue(bar->value() - 1); break;
+    case Qt::Key_Down: bar->setValue(bar->value() + 1); break;
+    case Qt::Key_PageUp: bar->setValue(bar->value() - kPageKeyStep); break;
+    case Qt::Key_PageDown: bar->setValue(bar->value() + kPageKeyStep); break;
+    case Qt::Key_Home: bar->setValue(bar->minimum()); break;
+    case Qt::Key_End: bar->setValue(bar->maximum()); break;
+    default: break;
+    }
+}
+
+// True when the character is discarded: Enter, Backspace and digits pass, and "-" where the
+// row goes below zero; keys that type nothing (arrows, Home, Delete, Tab) go on as usual.
+bool TfrmImageEffect::EditKeyPress(QLineEdit *Sender, const QKeyEvent *Key)
+{
+    if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)
+        return false;
+    const char16_t c = knot::TypedCharacter(Key);
+    if (c == 0 || c == u'\r' || c == u'\b' || (c >= u'0' && c <= u'9'))
+        return false;
+    return !(c == u'-' && ScrollBarOf(Sender)->minimum() < 0);
+}
+
+void TfrmImageEffect::btnResetClick()
+{
+    FPreviewEnabled = false;
+    namespace setting = knot::setting;
+    for (QScrollBar *bar : {ui->sbRed, ui->sbGreen, ui->sbBlue, ui->sbBrightness, ui->sbContrast, ui->sbSaturation})
+        bar->setValue(setting::ColorAdjustment.initial);
+    ui->sbColorSplit->setValue(setting::Threshold.initial);
+    ui->sbDstX->setValue(setting::EffectScale.initial);
+    ui->sbDstY->setValue(setting::EffectScale.initial);
+    ui->sbRotateAngle->setValue(setting::ImageAngle.initial);
+    for (QCheckBox *box : {ui->cbInvert, ui->cbFlip, ui->cbFlop})
+        box->setChecked(false);
+    FPreviewEnabled = true;
+    RefreshPreview();
+}
+
+void TfrmImageEffect::btnOKClick()
+{
+    Accepted = true;
+    accept();
+}
+
+void TfrmImageEffect::btnCancelClick()
+{
+    reject();
+}
+
+// ---- Window --------------------------------------------------------------------------------
+
+bool TfrmImageEffect::eventFilter(QObject *watched, QEvent *event)
+{
+    // The type first: the text boxes also pass events through here while they are destroyed.
+    if (event->type() == QEvent::KeyPress) {
+        if (QLineEdit *edit = ValueEdit(watched)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            bool discarded = false;
+            Run([&] {
+                EditKeyDown(edit, key->key());
+                discarded = EditKeyPress(edit, key);
+            });
+            return discarded;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmImageEffect::keyPressEvent(QKeyEvent *event)
+{
+    // No default and no cancel button: Enter and Escape mean nothing to the dialog as a whole.
+    // Enter still presses the button that has the focus, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmImageEffect::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        Accepted = false;
+    QDialog::showEvent(event);
+}

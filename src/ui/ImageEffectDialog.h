@@ -1,0 +1,95 @@
+#pragma once
+
+#include "layers/LayerRecords.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <array>
+#include <exception>
+#include <memory>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QStatusBar;
+class TPictureView;
+
+namespace Ui {
+class TfrmImageEffect;
+}
+
+// The image adjustment dialog: the thirteen settings of an image layer in ten value rows
+// (scroll bar and text box) and four check boxes, beside a preview of the raster those
+// settings make of the source picture, one screen pixel per knot. It is made once and shown
+// modally again and again; its size, place and lock carry over between showings.
+//
+// The owner hands in the layer's source picture and settings, calls RefreshPreview, runs
+// exec(), and reads the settings back with GetEffectData when Accepted is true.
+class TfrmImageEffect : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmImageEffect(QWidget *parent = nullptr);
+    ~TfrmImageEffect() override;
+
+    // The picture the preview is made from (kept as a copy).
+    void SetSourceBitmap(const QImage &Bitmap);
+    // Shows the settings in the controls, both scales as given even while the lock is ticked.
+    // Renders nothing: the owner calls RefreshPreview next.
+    void SetEffectData(const TImageEffectData &Data);
+    // Renders the preview from the source and the settings shown, and the size line under it.
+    // Throws KnotError, with the preview and the size line as they were, when the pipeline
+    // refuses (a source one pixel wide or high at angle 0 or 360). Called while one of the
+    // dialog's own handlers runs, it renders once when that handler ends.
+    void RefreshPreview();
+    // The settings the controls show.
+    void GetEffectData(TImageEffectData &Data) const;
+
+    // What the preview shows, and the size line.
+    const QImage &Preview() const;
+    QString SizeLine() const;
+
+    // True once OK closed the dialog in the current showing; every showing starts false.
+    bool Accepted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct ValueRow {
+        QScrollBar *Bar;
+        QLineEdit *Edit;
+    };
+
+    void FormCreate();
+    void UpdateImage();
+    void EditChange(QLineEdit *Sender);
+    void EditKeyDown(QLineEdit *Sender, int Key);
+    bool EditKeyPress(QLineEdit *Sender, const QKeyEvent *Key);
+    void btnResetClick();
+    void btnOKClick();
+    void btnCancelClick();
+
+    void RenderPreview();
+    QScrollBar *ScrollBarOf(const QLineEdit *Edit) const;
+    QLineEdit *ValueEdit(const QObject *Object) const;
+    // Runs one handler; the preview it asks for is rendered once when the outermost
+    // handler ends, and the first error of them all goes to the error box then.
+    template <typename Handler>
+    void Run(Handler &&handler);
+
+    std::unique_ptr<Ui::TfrmImageEffect> ui;
+    std::array<ValueRow, 10> FRows{}; // in the order the text boxes are written
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *FStatusPanel = nullptr;
+    TPictureView *FPreview = nullptr;
+    QImage FSourceBitmap;
+    bool FPreviewEnabled = true;
+    int FRunDepth = 0;
+    bool FPreviewWanted = false;
+    std::exception_ptr FPendingError;
+};

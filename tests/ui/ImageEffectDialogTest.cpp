@@ -1,0 +1,516 @@
+#include "ui/ImageEffectDialog.h"
+
+#include "UiTestSupport.h"
+#include "layers/ImageEffect.h"
+#include "platform/Error.h"
+#include "platform/Raster.h"
+#include "ui/Application.h"
+
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using knot::test::ModalAnswerer;
+
+namespace {
+
+using Positions = QList<QPair<QString, int>>;
+
+// A picture in which every setting changes some pixels: red across, green down, blue both ways.
+QImage ColourPicture(int width, int height)
+{
+    QImage picture = knot::NewRaster(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, (x + y) * 127 / (width + height)));
+    return picture;
+}
+
+// Every field set away from its start value.
+TImageEffectData EverySetting()
+{
+    TImageEffectData d;
+    d.Red = 10;
+    d.Green = -20;
+    d.Blue = 30;
+    d.Brightness = 15;
+    d.Contrast = 25;
+    d.Saturation = -30;
+    d.ColorSplit = 128;
+    d.Invert = true;
+    d.RateWidth = 80;
+    d.RateHeight = 150;
+    d.Angle = 30;
+    d.Flip = true;
+    d.Flop = true;
+    return d;
+}
+
+// The ten value rows as the form has them: range and start value.
+struct FormRow {
+    const char *suffix;
+    int minimum;
+    int maximum;
+    int start;
+};
+constexpr FormRow kRows[] = {{"Red", -100, 100, 0},      {"Green", -100, 100, 0},      {"Blue", -100, 100, 0},
+                             {"Brightness", -100, 100, 0}, {"Contrast", -100, 100, 0},   {"Saturation", -100, 100, 0},
+                             {"ColorSplit", 0, 255, 0},    {"DstX", 5, 400, 100},        {"DstY", 5, 400, 100},
+                             {"RotateAngle", 0, 360, 0}};
+
+} // namespace
+
+class ImageEffectDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TfrmImageEffect> dlg;
+    // Answers every message box; a message no test expects fails the test at its end.
+    std::unique_ptr<ModalAnswerer> answers;
+    QImage source = ColourPicture(40, 30);
+
+    template <typename T>
+    T *Get(const QString &name)
+    {
+        T *child = dlg->findChild<T *>(name);
+        if (!child)
+            qFatal("no control %s", qPrintable(name));
+        return child;
+    }
+    QLineEdit *Edit(const QString &name) { return Get<QLineEdit>(name); }
+    QScrollBar *Bar(const QString &name) { return Get<QScrollBar>(name); }
+    QCheckBox *Box(const char *name) { return Get<QCheckBox>(QLatin1String(name)); }
+    QPushButton *Button(const char *name) { return Get<QPushButton>(QLatin1String(name)); }
+    QWidget *PreviewControl() { return Get<QWidget>(QStringLiteral("FPreview")); }
+
+    void Retype(const QString &edit, const QString &keys)
+    {
+        Edit(edit)->selectAll();
+        QTest::keyClicks(Edit(edit), keys);
+    }
+
+    TImageEffectData Shown()
+    {
+        TImageEffectData data;
+        dlg->GetEffectData(data);
+        return data;
+    }
+
+    // The preview is what the pipeline makes of the source with these settings, one
+    // control pixel per picture pixel, and the controls show the same settings.
+    void VerifyPreview(const TImageEffectData &expected)
+    {
+        QCOMPARE(Shown(), expected);
+        QImage picture = source;
+        knot::ApplyImageEffect(expected, picture);
+        QCOMPARE(dlg->Preview(), picture);
+        QCOMPARE(PreviewControl()->size(), picture.size());
+    }
+
+    // Every scroll bar at its start value except those listed.
+    void VerifyPositions(const Positions &changed)
+    {
+        for (const FormRow &row : kRows) {
+            const QString bar = QStringLiteral("sb") + QLatin1String(row.suffix);
+            int expected = row.start;
+            for (const auto &[name, value] : changed)
+                if (name == bar)
+                    expected = value;
+            QCOMPARE(Bar(bar)->value(), expected);
+        }
+    }
+
+    void Load(const QImage &picture, const TImageEffectData &data)
+    {
+        source = picture;
+        dlg->SetSourceBitmap(picture);
+        dlg->SetEffectData(data);
+        dlg->RefreshPreview();
+    }
+
+private slots:
+    void initTestCase() { TApplication::UseChineseUiFont(); }
+
+    void init()
+    {
+        answers = std::make_unique<ModalAnswerer>();
+        dlg = std::make_unique<TfrmImageEffect>();
+        source = ColourPicture(40, 30);
+        Load(source, TImageEffectData{});
+        dlg->show();
+        dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+
+    void cleanup()
+    {
+        dlg.reset();
+        QCOMPARE(answers->TakeMessages(), QStringList());
+        answers.reset();
+    }
+
+    void startsWithTheFormsRangesValuesAndTabOrder()
+    {
+        TfrmImageEffect fresh;
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("调整图片"));
+        QCOMPARE(fresh.size(), QSize(692, 418));
+        QCOMPARE(fresh.windowType(), Qt::Tool);
+        QVERIFY(fresh.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(fresh.font().family(), QStringLiteral("新宋体"));
+        QCOMPARE(fresh.font().pixelSize(), 12);
+        QVERIFY2(QFontInfo(fresh.font()).family().contains(QLatin1String("UMing")),
+                 qPrintable(QFontInfo(fresh.font()).family()));
+        QVERIFY(!fresh.Accepted);
+        for (const FormRow &row : kRows) {
+            const auto *bar = fresh.findChild<QScrollBar *>(QStringLiteral("sb") + QLatin1String(row.suffix));
+            QVERIFY(bar);
+            QCOMPARE(bar->minimum(), row.minimum);
+            QCOMPARE(bar->maximum(), row.maximum);
+            QCOMPARE(bar->value(), row.start);
+            QCOMPARE(bar->pageStep(), 1);
+            QCOMPARE(fresh.findChild<QLineEdit *>(QStringLiteral("edt") + QLatin1String(row.suffix))->text(),
+                     QString());
+        }
+        QVERIFY(fresh.findChild<QCheckBox *>(QStringLiteral("chkLockRate"))->isChecked());
+        for (const char *box : {"cbInvert", "cbFlip", "cbFlop"})
+            QVERIFY(!fresh.findChild<QCheckBox *>(QLatin1String(box))->isChecked());
+
+        // Row by row the scroll bar, then the text box; each group's check boxes after its rows.
+        QStringList expected;
+        for (const char *suffix : {"Red", "Green", "Blue", "Brightness", "Contrast", "Saturation", "ColorSplit"})
+            expected << QStringLiteral("sb") + QLatin1String(suffix) << QStringLiteral("edt") + QLatin1String(suffix);
+        expected << QStringLiteral("cbInvert") << QStringLiteral("sbDstX") << QStringLiteral("edtDstX")
+                 << QStringLiteral("sbDstY") << QStringLiteral("edtDstY") << QStringLiteral("chkLockRate")
+                 << QStringLiteral("sbRotateAngle") << QStringLiteral("edtRotateAngle") << QStringLiteral("cbFlip")
+                 << QStringLiteral("cbFlop") << QStringLiteral("btnReset") << QStringLiteral("btnOK")
+                 << QStringLiteral("btnCancel") << QStringLiteral("ScrollBox1");
+        QStringList chain;
+        QWidget *first = fresh.findChild<QWidget *>(QStringLiteral("sbRed"));
+        QWidget *w = first;
+        do {
+            if (expected.contains(w->objectName())) {
+                QVERIFY2(w->focusPolicy() & Qt::TabFocus, qPrintable(w->objectName()));
+                chain << w->objectName();
+            }
+            w = w->nextInFocusChain();
+        } while (w != first);
+        QCOMPARE(chain, expected);
+    }
+
+    void loadingKeepsTheRecordAndRendersWhenAsked()
+    {
+        const QString lineBefore = dlg->SizeLine();
+        const QImage previewBefore = dlg->Preview();
+        const TImageEffectData data = EverySetting();
+        dlg->SetEffectData(data); // the lock is ticked, the two scales differ
+        QCOMPARE(Shown(), data);
+        QCOMPARE(Edit(QStringLiteral("edtDstX"))->text(), QStringLiteral("80"));
+        QCOMPARE(Edit(QStringLiteral("edtDstY"))->text(), QStringLiteral("150"));
+        QCOMPARE(Edit(QStringLiteral("edtSaturation"))->text(), QStringLiteral("-30"));
+        QCOMPARE(dlg->Preview(), previewBefore); // the owner renders next
+        QCOMPARE(dlg->SizeLine(), lineBefore);
+        dlg->RefreshPreview();
+        VerifyPreview(data);
+
+        // Values beyond a row's range are held at its ends.
+        TImageEffectData beyond;
+        beyond.Red = -300;
+        beyond.RateWidth = 2;
+        beyond.Angle = 400;
+        dlg->SetEffectData(beyond);
+        dlg->RefreshPreview();
+        TImageEffectData held;
+        held.Red = -100;
+        held.RateWidth = 5;
+        held.Angle = 360;
+        VerifyPreview(held);
+        QCOMPARE(Edit(QStringLiteral("edtDstX"))->text(), QStringLiteral("5"));
+    }
+
+    void typedValuesMoveTheirScrollBarWhileInRange_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Positions>("positions");
+        const auto p = [](const char *bar, int value) { return qMakePair(QString::fromLatin1(bar), value); };
+        QTest::newRow("negative") << "edtRed" << "-40" << "-40" << Positions{p("sbRed", -40)};
+        QTest::newRow("a lone minus waits") << "edtRed" << "-" << "-" << Positions{};
+        QTest::newRow("no minus where nothing is negative")
+            << "edtColorSplit" << "-12" << "12" << Positions{p("sbColorSplit", 12)};
+        QTest::newRow("no minus in a scale") << "edtDstX" << "-" << "100" << Positions{};
+        QTest::newRow("letters and blanks swallowed")
+            << "edtBrightness" << "4a b2" << "42" << Positions{p("sbBrightness", 42)};
+        QTest::newRow("a leading zero is rewritten") << "edtContrast" << "07" << "7" << Positions{p("sbContrast", 7)};
+        // 5 and 50 are scales; 500 is not and changes nothing. The lock carries the width to the height.
+        QTest::newRow("500 in a scale") << "edtDstX" << "500" << "500"
+                                        << Positions{p("sbDstX", 50), p("sbDstY", 50)};
+        QTest::newRow("the lock carries the height to the width")
+            << "edtDstY" << "150" << "150" << Positions{p("sbDstX", 150), p("sbDstY", 150)};
+        QTest::newRow("below the range") << "edtSaturation" << "-101" << "-101" << Positions{p("sbSaturation", -10)};
+        QTest::newRow("beyond a full turn") << "edtRotateAngle" << "361" << "361"
+                                            << Positions{p("sbRotateAngle", 36)};
+    }
+
+    void typedValuesMoveTheirScrollBarWhileInRange()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(Positions, positions);
+        Retype(edit, typed);
+        QCOMPARE(Edit(edit)->text(), text);
+        VerifyPositions(positions);
+        VerifyPreview(Shown());
+    }
+
+    void theLockCouplesOnlyTheUsersChanges()
+    {
+        QVERIFY(Box("chkLockRate")->isChecked());
+        QTest::keyClick(Bar(QStringLiteral("sbDstX")), Qt::Key_Right); // the scroll bar's own keys
+        VerifyPositions({{QStringLiteral("sbDstX"), 101}, {QStringLiteral("sbDstY"), 101}});
+        QCOMPARE(Edit(QStringLiteral("edtDstY"))->text(), QStringLiteral("101"));
+
+        QTest::mouseClick(Box("chkLockRate"), Qt::LeftButton);
+        QVERIFY(!Box("chkLockRate")->isChecked());
+        Retype(QStringLiteral("edtDstY"), QStringLiteral("150"));
+        QTest::keyClick(Bar(QStringLiteral("sbDstX")), Qt::Key_Left);
+        VerifyPositions({{QStringLiteral("sbDstX"), 100}, {QStringLiteral("sbDstY"), 150}});
+        VerifyPreview(Shown());
+    }
+
+    void keysInATextBoxMoveItsScrollBar_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Home") << "edtRotateAngle" << 90 << int(Qt::Key_Home) << 0 << 0;
+        QTest::newRow("End") << "edtRotateAngle" << 90 << int(Qt::Key_End) << 0 << 360;
+        QTest::newRow("Up") << "edtRed" << 0 << int(Qt::Key_Up) << 0 << -1;
+        QTest::newRow("Up at the bottom") << "edtRed" << -100 << int(Qt::Key_Up) << 0 << -100;
+        QTest::newRow("Down") << "edtRed" << 0 << int(Qt::Key_Down) << 0 << 1;
+        QTest::newRow("Page Up") << "edtBlue" << 0 << int(Qt::Key_PageUp) << 0 << -5;
+        QTest::newRow("Page Down with Shift") << "edtBlue" << 0 << int(Qt::Key_PageDown) << int(Qt::ShiftModifier)
+                                              << 5;
+        QTest::newRow("Page Up held at the bottom") << "edtColorSplit" << 3 << int(Qt::Key_PageUp) << 0 << 0;
+        QTest::newRow("End in a scale") << "edtDstY" << 100 << int(Qt::Key_End) << int(Qt::ControlModifier) << 400;
+        QTest::newRow("Left does nothing here") << "edtGreen" << 7 << int(Qt::Key_Left) << 0 << 7;
+    }
+
+    void keysInATextBoxMoveItsScrollBar()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, expected);
+        QScrollBar *bar = Bar(QStringLiteral("sb") + edit.mid(3));
+        QTest::mouseClick(Box("chkLockRate"), Qt::LeftButton); // one scale on its own
+        bar->setValue(start);
+        QTest::keyClick(Edit(edit), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(bar->value(), expected);
+        QCOMPARE(Edit(edit)->text(), QString::number(expected));
+        if (key == Qt::Key_Home) // and the text box still handles the key
+            QCOMPARE(Edit(edit)->cursorPosition(), 0);
+        VerifyPreview(Shown());
+    }
+
+    void pastedNonsenseIsRefusedWithAMessage_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("minus after a digit") << QStringLiteral("5-");
+        QTest::newRow("letters") << QStringLiteral("abc");
+        QTest::newRow("beyond 32 bits") << QStringLiteral("99999999999");
+    }
+
+    void pastedNonsenseIsRefusedWithAMessage()
+    {
+        QFETCH(QString, pasted);
+        Retype(QStringLiteral("edtBrightness"), QStringLiteral("20"));
+        const QImage preview = dlg->Preview();
+        Edit(QStringLiteral("edtBrightness"))->selectAll();
+        Edit(QStringLiteral("edtBrightness"))->insert(pasted); // as a paste does
+        QCOMPARE(answers->TakeMessages(), QStringList{QStringLiteral("'%1' is not a valid integer value").arg(pasted)});
+        QCOMPARE(Bar(QStringLiteral("sbBrightness"))->value(), 20);
+        QCOMPARE(dlg->Preview(), preview);
+    }
+
+    void checkBoxesAndScrollBarsRenderAtOnce()
+    {
+        TImageEffectData expected;
+        for (const char *box : {"cbInvert", "cbFlip", "cbFlop"})
+            QTest::mouseClick(Box(box), Qt::LeftButton);
+        expected.Invert = expected.Flip = expected.Flop = true;
+        VerifyPreview(expected);
+        QTest::keyClick(Bar(QStringLiteral("sbGreen")), Qt::Key_End);
+        QTest::keyClick(Bar(QStringLiteral("sbColorSplit")), Qt::Key_Right);
+        expected.Green = 100;
+        expected.ColorSplit = 1;
+        QCOMPARE(Edit(QStringLiteral("edtGreen"))->text(), QStringLiteral("100"));
+        VerifyPreview(expected);
+    }
+
+    void resetRestoresTheStartValuesAndLeavesTheLock_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("lock off") << false;
+        QTest::newRow("lock on") << true;
+    }
+
+    void resetRestoresTheStartValuesAndLeavesTheLock()
+    {
+        QFETCH(bool, locked);
+        dlg->SetEffectData(EverySetting());
+        dlg->RefreshPreview();
+        if (!locked)
+            QTest::mouseClick(Box("chkLockRate"), Qt::LeftButton);
+        QTest::mouseClick(Button("btnReset"), Qt::LeftButton);
+        QCOMPARE(Box("chkLockRate")->isChecked(), locked);
+        VerifyPreview(TImageEffectData{});
+        QCOMPARE(Edit(QStringLiteral("edtDstX"))->text(), QStringLiteral("100"));
+        QCOMPARE(Edit(QStringLiteral("edtColorSplit"))->text(), QStringLiteral("0"));
+    }
+
+    void theSizeLineNamesTheResultAndTheSource_data()
+    {
+        QTest::addColumn<QSize>("sourceSize");
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<int>("rateWidth");
+        QTest::addColumn<int>("rateHeight");
+        QTest::addColumn<QSize>("previewSize");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("turned") << QSize(100, 50) << 90 << 100 << 100 << QSize(51, 101)
+                                << QStringLiteral("图片大小：51x101 (原始大小：100x50)");
+        QTest::newRow("odd sides at 0") << QSize(101, 51) << 0 << 100 << 100 << QSize(100, 50)
+                                        << QStringLiteral("图片大小：100x50 (原始大小：101x51)");
+        QTest::newRow("0 wide") << QSize(10, 40) << 0 << 5 << 100 << QSize(0, 40)
+                                << QStringLiteral("图片大小：0x40 (原始大小：10x40)");
+        QTest::newRow("nothing left") << QSize(10, 10) << 0 << 5 << 5 << QSize(0, 0)
+                                      << QStringLiteral("图片大小：0x0 (原始大小：10x10)");
+    }
+
+    void theSizeLineNamesTheResultAndTheSource()
+    {
+        QFETCH(QSize, sourceSize);
+        QFETCH(int, angle);
+        QFETCH(int, rateWidth);
+        QFETCH(int, rateHeight);
+        QFETCH(QSize, previewSize);
+        QFETCH(QString, line);
+        TImageEffectData data;
+        data.Angle = angle;
+        data.RateWidth = rateWidth;
+        data.RateHeight = rateHeight;
+        Load(ColourPicture(sourceSize.width(), sourceSize.height()), data);
+        QCOMPARE(dlg->SizeLine(), line);
+        QCOMPARE(PreviewControl()->size(), previewSize);
+        QCOMPARE(Get<QWidget>(QStringLiteral("StatusBar1"))->isVisible(), true);
+    }
+
+    void aPipelineErrorReachesTheErrorBoxAndKeepsThePreview_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("angle");
+        QTest::newRow("0 degrees") << int(Qt::Key_Home) << 0;
+        QTest::newRow("360 degrees") << int(Qt::Key_End) << 360;
+    }
+
+    void aPipelineErrorReachesTheErrorBoxAndKeepsThePreview()
+    {
+        QFETCH(int, key);
+        QFETCH(int, angle);
+        TImageEffectData data;
+        data.Angle = 90;
+        Load(ColourPicture(1, 5), data); // one pixel wide: fine turned, refused at 0 and 360
+        const QImage preview = dlg->Preview();
+        const QString line = dlg->SizeLine();
+        QCOMPARE(line, QStringLiteral("图片大小：5x1 (原始大小：1x5)"));
+
+        QString refusal;
+        try {
+            QImage picture = source;
+            data.Angle = angle;
+            knot::ApplyImageEffect(data, picture);
+        } catch (const knot::KnotError &e) {
+            refusal = e.message();
+        }
+        QVERIFY(!refusal.isEmpty());
+
+        QTest::keyClick(Edit(QStringLiteral("edtRotateAngle")), Qt::Key(key));
+        QCOMPARE(answers->TakeMessages(), QStringList{refusal}); // once, however many handlers ran
+        QCOMPARE(Bar(QStringLiteral("sbRotateAngle"))->value(), angle);
+        QCOMPARE(dlg->Preview(), preview);
+        QCOMPARE(dlg->SizeLine(), line);
+        // The owner's own call is refused the same way, to be shown by the owner.
+        QVERIFY_THROWS_EXCEPTION(knot::KnotError, dlg->RefreshPreview());
+        QCOMPARE(dlg->SizeLine(), line);
+    }
+
+    void onlyOkInTheCurrentShowingAccepts()
+    {
+        dlg->hide();
+        struct Showing {
+            bool acceptedAtStart = true;
+            bool visibleAfterEnterAndEscape = false;
+        };
+        // Each showing acts once it is up, the way the user closes it.
+        const auto show = [this](Showing &seen, const std::function<void()> &close) {
+            QTimer::singleShot(0, dlg.get(), [&, close] {
+                seen.acceptedAtStart = dlg->Accepted;
+                Edit(QStringLiteral("edtRed"))->setFocus();
+                QTest::keyClick(Edit(QStringLiteral("edtRed")), Qt::Key_Return);
+                QTest::keyClick(Button("btnReset"), Qt::Key_Escape);
+                seen.visibleAfterEnterAndEscape = dlg->isVisible();
+                close();
+            });
+            return dlg->exec();
+        };
+
+        Showing first, second, third, fourth;
+        QCOMPARE(show(first, [&] { QTest::mouseClick(Button("btnOK"), Qt::LeftButton); }), int(QDialog::Accepted));
+        QVERIFY(dlg->Accepted);
+        QVERIFY(!first.acceptedAtStart);
+        QVERIFY(first.visibleAfterEnterAndEscape);
+
+        // The second showing: the user moves and sizes the dialog and unticks the lock.
+        QRect placed;
+        show(second, [&] {
+            dlg->setGeometry(dlg->geometry().adjusted(10, 20, 50, 30));
+            placed = dlg->geometry();
+            QTest::mouseClick(Box("chkLockRate"), Qt::LeftButton);
+            QTest::mouseClick(Button("btnCancel"), Qt::LeftButton);
+        });
+        QVERIFY(!second.acceptedAtStart);
+        QVERIFY(!dlg->Accepted);
+        QVERIFY(second.visibleAfterEnterAndEscape);
+
+        QRect placedAtThird;
+        bool lockedAtThird = true;
+        show(third, [&] {
+            placedAtThird = dlg->geometry();
+            lockedAtThird = Box("chkLockRate")->isChecked();
+            dlg->close(); // the close box
+        });
+        QVERIFY(!dlg->Accepted);
+        QCOMPARE(placedAtThird, placed);
+        QVERIFY(!lockedAtThird);
+
+        // Enter on a focused button presses it.
+        show(fourth, [&] {
+            Button("btnOK")->setFocus();
+            QTest::keyClick(Button("btnOK"), Qt::Key_Return);
+        });
+        QVERIFY(dlg->Accepted);
+    }
+};
+
+QTEST_MAIN(ImageEffectDialogTest)
+#include "ImageEffectDialogTest.moc"

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <new>
 
 namespace knot {
@@ -57,12 +58,34 @@ QString OpenFailureReason(const QString &fileName, const QSaveFile &file)
     return QStringLiteral("无法创建文件（%1）").arg(file.errorString());
 }
 
+// Where the picture is written: through a symbolic link to the file it names, so the link
+// stays. A device, pipe or other special file is refused and left alone: the temporary
+// file would otherwise be renamed over it (as root even over a device node).
+QString WriteTarget(const QString &fileName)
+{
+    const QFileInfo named(fileName);
+    QString target = fileName;
+    if (named.isSymLink()) {
+        const QString canonical = named.canonicalFilePath();
+        target = canonical.isEmpty() ? named.symLinkTarget() : canonical; // empty: a dangling link
+    }
+    const QFileInfo info(target);
+    if (info.isDir())
+        throw KnotError(QStringLiteral("这是一个文件夹"));
+    if (info.exists() && !info.isFile())
+        throw KnotError(QStringLiteral("它不是普通文件（是设备、管道或其他特殊文件），没有写入"));
+    return target;
+}
+
 void WritePicture(const QImage &picture, const QString &fileName)
 {
     if (picture.isNull())
         throw KnotError(QStringLiteral("图片是空的"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    QSaveFile file(WriteTarget(fileName));
+    // Unbuffered: the codecs write large blocks anyway, and a write the disk takes only in
+    // part is then seen by the codec that made it. Qt's buffer, flushed at commit, counts a
+    // part written as success and keeps a cut file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw KnotError(OpenFailureReason(fileName, file));
     try {
         PlateSaveFormatOf(fileName).encode(picture, file);
@@ -70,8 +93,11 @@ void WritePicture(const QImage &picture, const QString &fileName)
         file.cancelWriting();
         throw;
     }
-    if (!file.commit())
-        throw KnotError(QStringLiteral("无法完成写入（%1）").arg(file.errorString()));
+    errno = 0; // what commit's last write leaves tells a full disk apart
+    if (!file.commit()) {
+        const int systemError = errno;
+        throw KnotError(WriteFailureReason(file, systemError));
+    }
 }
 
 } // namespace

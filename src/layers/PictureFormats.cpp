@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 
 #include <array>
 
@@ -78,8 +79,12 @@ private:
 void CheckBmpHeaders(const QByteArray &bytes)
 {
     const std::optional<BmpLayout> layout = ReadBmpLayout(bytes);
-    if (!layout)
-        return; // not headers we understand; Qt's decoder says what is wrong
+    if (!layout) {
+        // Qt decodes headers it does not understand into a picture of undefined pixels.
+        if (bytes.startsWith("BM"))
+            throw KnotError(QStringLiteral("文件已损坏（无法识别的 BMP 文件头）"));
+        return; // not a BMP at all; Qt's decoder says what is wrong
+    }
     if (layout->width == 0 || layout->height == 0)
         throw KnotError(QStringLiteral("图片的宽度或高度为 0"));
     if (!PictureSizeAllowed(layout->width, layout->height))
@@ -99,9 +104,35 @@ QImage DecodeBmp(const QByteArray &bytes)
     return ToRaster(image);
 }
 
+// The size each frame of an icon has, read from the frame itself (a PNG's header or a
+// DIB's, whose height counts the mask too): the directory may say anything. Refuses a
+// frame beyond the limits before Qt decodes it.
+void CheckIconFrames(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qint64 size = bytes.size();
+    if (size < 6)
+        return;
+    const int count = qFromLittleEndian<quint16>(data + 4);
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= size; ++i) {
+        const qint64 offset = qFromLittleEndian<quint32>(data + 6 + 16 * i + 12);
+        qint64 width = 0, height = 0;
+        if (offset + 24 <= size && bytes.mid(offset, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
+            width = qFromBigEndian<quint32>(data + offset + 16);
+            height = qFromBigEndian<quint32>(data + offset + 20);
+        } else if (offset + 12 <= size) {
+            width = qAbs(qint64(qFromLittleEndian<qint32>(data + offset + 4)));
+            height = qAbs(qint64(qFromLittleEndian<qint32>(data + offset + 8))) / 2;
+        }
+        if (!PictureSizeAllowed(width, height))
+            throw KnotError(PictureTooLargeReason(width, height));
+    }
+}
+
 // The largest image of the icon, its transparent parts white.
 QImage DecodeIcon(const QByteArray &bytes)
 {
+    CheckIconFrames(bytes);
     QtReader reader(bytes, "ico");
     QImage largest;
     const int count = qMax(reader->imageCount(), 1);
@@ -110,6 +141,8 @@ QImage DecodeIcon(const QByteArray &bytes)
             break;
         reader.CheckClaimedSize();
         const QImage image = reader->read();
+        if (!image.isNull() && !PictureSizeAllowed(image.width(), image.height()))
+            throw KnotError(PictureTooLargeReason(image.width(), image.height()));
         if (!image.isNull()
             && qint64(image.width()) * image.height() > qint64(largest.width()) * largest.height())
             largest = image;

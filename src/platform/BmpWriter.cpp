@@ -1,6 +1,7 @@
 #include "platform/BmpWriter.h"
 
 #include "platform/Error.h"
+#include "platform/PictureReadErrors.h"
 #include "platform/Raster.h"
 
 #include <QByteArray>
@@ -49,8 +50,11 @@ QByteArray Headers(int width, int height, quint32 imageSize)
 
 void WriteAll(QIODevice &out, const QByteArray &bytes)
 {
-    if (out.write(bytes) != bytes.size())
-        throw KnotError(QStringLiteral("写入失败（%1）").arg(out.errorString()));
+    errno = 0;
+    if (out.write(bytes) != bytes.size()) {
+        const int systemError = errno;
+        throw KnotError(WriteFailureReason(out, systemError));
+    }
 }
 
 } // namespace

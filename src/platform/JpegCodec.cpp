@@ -45,13 +45,15 @@ JpegErrorManager &ErrorsOf(j_common_ptr cinfo)
     std::longjmp(errors.jump, 1);
 }
 
-// A truncated file is only a warning to libjpeg, which fills the rest grey; we refuse it.
-// Other warnings (stray bytes between markers and the like) are common in real files
-// and do not spoil the picture.
+// A truncated file is only a warning to libjpeg, which fills the rest grey; we refuse it,
+// also when the cut is followed by a marker (data that ends before its blocks do). Other
+// warnings (stray bytes between markers and the like) are common in real files and do
+// not spoil the picture.
 void OnMessage(j_common_ptr cinfo, int level)
 {
     if (level < 0) {
-        if (cinfo->err->msg_code == JWRN_JPEG_EOF) {
+        const int code = cinfo->err->msg_code;
+        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
             ErrorsOf(cinfo).truncated = true;
             JumpBack(cinfo);
         }
@@ -171,8 +173,9 @@ struct JpegWriter {
     QIODevice *device;
     JOCTET *buffer;
     bool writeFailed;
+    int systemError; // errno as the failed write left it
 
-    explicit JpegWriter(QIODevice &out) : device(&out), buffer(nullptr), writeFailed(false)
+    explicit JpegWriter(QIODevice &out) : device(&out), buffer(nullptr), writeFailed(false), systemError(0)
     {
         std::memset(&cinfo, 0, sizeof cinfo);
         std::memset(&destination, 0, sizeof destination);
@@ -196,6 +199,7 @@ void WriteOrFail(j_compress_ptr cinfo, size_t count)
 {
     JpegWriter &writer = WriterOf(cinfo);
     bool written = false;
+    errno = 0;
     try {
         written = writer.device->write(reinterpret_cast<const char *>(writer.buffer), qint64(count))
             == qint64(count);
@@ -203,6 +207,7 @@ void WriteOrFail(j_compress_ptr cinfo, size_t count)
         written = false;
     }
     if (!written) {
+        writer.systemError = errno;
         writer.writeFailed = true;
         ERREXIT(cinfo, JERR_FILE_WRITE);
     }
@@ -273,6 +278,21 @@ QImage DecodeJpeg(const QByteArray &data)
     if (!PictureSizeAllowed(width, height))
         throw KnotError(PictureTooLargeReason(width, height));
 
+    // Huffman coding spends at least one bit on every 8 x 8 block of every component (in
+    // a progressive file, in the first scan of its DC values), so a file that declares
+    // more blocks than it has bits is broken, and is refused before the picture's memory
+    // is taken. Arithmetic coding can spend less; those files have only the size limits.
+    if (!reader.cinfo.arith_code) {
+        qint64 blocks = 0;
+        for (int i = 0; i < reader.cinfo.num_components; ++i)
+            blocks += qint64(reader.cinfo.comp_info[i].width_in_blocks) * reader.cinfo.comp_info[i].height_in_blocks;
+        if (blocks > qint64(data.size()) * 8)
+            throw KnotError(QStringLiteral("文件不完整或已损坏（%1 字节装不下它声明的 %2 × %3 像素）")
+                                .arg(data.size())
+                                .arg(width)
+                                .arg(height));
+    }
+
     if (!StartDecompress(reader))
         ThrowDecodeFailure(reader);
 
@@ -293,7 +313,7 @@ void EncodeJpeg(const QImage &picture, QIODevice &out)
     JpegWriter writer(out);
     if (!Compress(writer, raster)) {
         if (writer.writeFailed)
-            throw KnotError(QStringLiteral("写入失败（%1）").arg(out.errorString()));
+            throw KnotError(WriteFailureReason(out, writer.systemError));
         throw KnotError(QStringLiteral("JPEG 编码失败（%1）").arg(LibjpegReason(writer.errors)));
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 
-// The sizes the picture decoders refuse, and the reason they give.
+#include <cerrno>
+#include <cstring>
+
+// The sizes the picture decoders refuse, and the reasons the codecs give.
 namespace knot {
 
 // A header can claim any size; beyond these we refuse rather than try to allocate it.
@@ -21,6 +25,18 @@ inline QString PictureTooLargeReason(qint64 width, qint64 height)
         .arg(width)
         .arg(height)
         .arg(kMaxPictureSide);
+}
+
+// Why a write to the device failed, given errno as the write left it: a full disk said so,
+// otherwise the device's reason, or the system's where Qt has none ("Unknown error").
+inline QString WriteFailureReason(const QIODevice &out, int systemError)
+{
+    if (systemError == ENOSPC)
+        return QStringLiteral("写入失败，磁盘已满");
+    QString reason = out.errorString();
+    if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && systemError != 0)
+        reason = QString::fromLocal8Bit(std::strerror(systemError));
+    return QStringLiteral("写入失败（%1）").arg(reason);
 }
 
 } // namespace knot

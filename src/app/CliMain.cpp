@@ -11,7 +11,14 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
-    return knot::cli::RunCommandLine(arguments, out, err);
+    // The application has taken its own options out of argv; the rest are ours, as bytes.
+    QByteArrayList raw;
+    for (int i = 1; i < argc; ++i)
+        raw += QByteArray(argv[i]);
+    const auto arguments = knot::cli::DecodeArguments(raw);
+    if (const auto *usage = std::get_if<QString>(&arguments)) {
+        err << QStringLiteral("knotplate-cli: ") << *usage << Qt::endl;
+        return knot::cli::kUsageError;
+    }
+    return knot::cli::RunCommandLine(std::get<QStringList>(arguments), out, err);
 }

@@ -6,7 +6,11 @@
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
 
+#include <QFile>
 #include <QFontDatabase>
+
+#include <cerrno>
+#include <cstring>
 
 namespace knot::cli {
 
@@ -103,6 +107,22 @@ QString OptionLines(HelpGroup group, int indent, const QString &extra = QString(
     return lines;
 }
 
+// Writes what a command prints; a full or closed output is the command's failure.
+int Finish(QTextStream &out, QTextStream &err)
+{
+    errno = 0;
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return kSuccess;
+    const int systemError = errno;
+    const QString reason = systemError == ENOSPC ? QStringLiteral("磁盘已满")
+        : systemError != 0                         ? QString::fromLocal8Bit(std::strerror(systemError))
+        : out.device()                             ? out.device()->errorString()
+                                                   : QString();
+    err << QStringLiteral("knotplate-cli: 无法写入标准输出（%1）。").arg(reason) << Qt::endl;
+    return kFileError;
+}
+
 } // namespace
 
 QString HelpText()
@@ -149,18 +169,37 @@ int RunCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     const QString command = arguments.first();
     if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
         out << HelpText();
-        return kSuccess;
+        return Finish(out, err);
     }
     if (command == QLatin1String("fonts")) {
         for (const QString &family : QFontDatabase::families())
-            out << family << Qt::endl;
-        return kSuccess;
+            out << family << u'\n';
+        return Finish(out, err);
     }
     if (command == QLatin1String("render"))
         return Render(arguments.mid(1), err);
     err << QStringLiteral("knotplate-cli: 未知的命令“%1”。用 knotplate-cli --help 查看用法。").arg(command)
         << Qt::endl;
     return kUsageError;
+}
+
+std::variant<QStringList, QString> DecodeArguments(const QByteArrayList &raw)
+{
+    QStringList arguments;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QString decoded = QFile::decodeName(raw[i]);
+        if (QFile::encodeName(decoded) == raw[i]) {
+            arguments += decoded;
+            continue;
+        }
+        const QString previous = i > 0 ? QFile::decodeName(raw[i - 1]) : QString();
+        const QString owner = raw[i].startsWith('-') ? decoded.section(u'=', 0, 0)
+            : previous.startsWith(u'-')              ? previous
+                                                     : QStringLiteral("第 %1 个参数").arg(i + 1);
+        return QStringLiteral("%1 的取值含有不是 UTF-8 的字节（“%2”）；文件名和文字必须是 UTF-8。")
+            .arg(owner, decoded);
+    }
+    return arguments;
 }
 
 } // namespace knot::cli

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "plate/SettingRanges.h"
 #include "platform/Rounding.h"
+#include "ui/AboutBox.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/Edition.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
@@ -30,6 +32,7 @@ const QString kImageTag = QStringLiteral("[图片]");
 const QColor kSelectedRowColor(65, 121, 214);
 const QColor kTagColor(160, 160, 160);
 const QColor kLinkColor(1, 57, 150);
+const QColor kLinkHoverColor(65, 121, 214);
 
 constexpr int kLeftColumnWidth = 233;
 constexpr int kButtonPanelHeight = 76;
@@ -51,15 +54,16 @@ QStyle *GroupBoxStyle()
     return style;
 }
 
-// Help documents next to the program, in the order they are looked for.
+// The help document next to the program, wherever the program was started from.
 QString FindHelpFile()
 {
-    for (const char *name : {"Help.chm", "Help.doc", "Help.txt"}) {
-        const QString path = knot::AppFilePath(QLatin1String(name));
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return {};
+    return knot::FindHelpFile(knot::AppFilePath(QString()));
+}
+
+// An edition's address as the shortcut keeps it, ending in "/".
+QString WithTrailingSlash(const QString &address)
+{
+    return address.endsWith(QLatin1Char('/')) ? address : address + QLatin1Char('/');
 }
 
 // The character a key press types, as the numeric fields judge it: 0 for keys that
@@ -106,6 +110,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::T
     setWindowTitle(Utf8(knot::edition::kProductTitle) + QLatin1Char(' ') + Utf8(knot::edition::kEditionLabel));
     BindControls();
     FormCreate();
+    frmAbout = new TfrmAbout(this);
 }
 
 TfrmMain::~TfrmMain()
@@ -187,6 +192,7 @@ void TfrmMain::BindControls()
     connect(ui->btnDeleteLayer, &QPushButton::clicked, this, [this] { Run([&] { DeleteLayerClick(); }); });
     connect(ui->btnClose, &QPushButton::clicked, this, [this] { Run([&] { btnCloseClick(); }); });
     connect(ui->btnHelp, &QPushButton::clicked, this, [this] { Run([&] { btnHelpClick(); }); });
+    connect(ui->btnAbout, &QPushButton::clicked, this, [this] { Run([&] { btnAboutClick(); }); });
     connect(ui->lstLayer, &TOwnerDrawListBox::Click, this, [this] { Run([&] { lstLayerClick(); }); });
     connect(ui->lstLayer, &TOwnerDrawListBox::DblClick, this, [this] { Run([&] { lstLayerDblClick(); }); });
 
@@ -201,7 +207,9 @@ void TfrmMain::BindControls()
             [this](TShiftState shift, QPoint p) { Run([&] { PlateGridMouseMove(shift, p); }); });
     connect(grid, &TPlateGrid::OnMouseUp, this, [this] { Run([&] { PlateGridMouseUp(); }); });
 
-    // The link area; what the links do comes with the help and about box.
+    // The link area: pointer and clicks reach lblHomeBBSURL... through the event filter.
+    // The labels are taller than their 12-pixel font: the installed Song face draws its
+    // underline two pixels below the glyphs, where a 12-pixel label would cut it off.
     const QString site = Utf8(knot::edition::kSiteName);
     ui->GroupBox1->setTitle(QStringLiteral("欢迎访问") + site);
     ui->lblHomeURL->setText(site + QLatin1Char(' ') + Utf8(knot::edition::kSiteHost));
@@ -215,6 +223,7 @@ void TfrmMain::BindControls()
         QPalette palette = link->palette();
         palette.setColor(QPalette::WindowText, kLinkColor);
         link->setPalette(palette);
+        link->installEventFilter(this);
     }
 }
 
@@ -279,6 +288,10 @@ void TfrmMain::btnCloseClick()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // Checked by type first: a label that is being destroyed is no longer one.
+    if (auto *link = qobject_cast<QLabel *>(watched);
+        link && (link == ui->lblHomeURL || link == ui->lblBBSURL || link == ui->lblShortCut))
+        return LinkLabelEvent(link, event);
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == ui->edtWidth || watched == ui->edtHeight || watched == ui->edtKnotSize)
@@ -666,11 +679,77 @@ void TfrmMain::PlateGridMouseUp()
     MovingLayer = false;
 }
 
-// ---- Help ------------------------------------------------------------------------------
+// ---- Help, about box and web links ------------------------------------------------------
 
 void TfrmMain::btnHelpClick()
 {
     const QString help = FindHelpFile();
     if (!help.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TfrmMain::btnAboutClick()
+{
+    frmAbout->ShowModal();
+}
+
+bool TfrmMain::LinkLabelEvent(QLabel *Label, QEvent *Event)
+{
+    switch (Event->type()) {
+    case QEvent::Enter:
+        Run([&] { lblHomeBBSURLMouseEnter(Label); });
+        return false;
+    case QEvent::Leave:
+        Run([&] { lblHomeBBSURLMouseLeave(Label); });
+        return false;
+    case QEvent::MouseButtonPress: // kept, so that the release comes back to the label
+        return static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton;
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(Event);
+        if (mouse->button() == Qt::LeftButton && Label->rect().contains(mouse->position().toPoint()))
+            Run([&] { lblHomeBBSURLClick(Label); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::lblHomeBBSURLMouseEnter(QLabel *Sender)
+{
+    QPalette palette = Sender->palette();
+    palette.setColor(QPalette::WindowText, kLinkHoverColor);
+    Sender->setPalette(palette);
+    QFont font = Sender->font();
+    font.setUnderline(true);
+    Sender->setFont(font);
+}
+
+void TfrmMain::lblHomeBBSURLMouseLeave(QLabel *Sender)
+{
+    QPalette palette = Sender->palette();
+    palette.setColor(QPalette::WindowText, kLinkColor);
+    Sender->setPalette(palette);
+    QFont font = Sender->font();
+    font.setUnderline(false);
+    Sender->setFont(font);
+}
+
+void TfrmMain::lblHomeBBSURLClick(QLabel *Sender)
+{
+    namespace edition = knot::edition;
+    switch (Sender->property("Tag").toInt()) {
+    case 1:
+        QDesktopServices::openUrl(QUrl(Utf8(edition::kSiteAddress)));
+        break;
+    case 2:
+        QDesktopServices::openUrl(QUrl(Utf8(edition::kForumAddress)));
+        break;
+    default:
+        // The first failure ends the command: no second shortcut, no message.
+        knot::CreateUrlShortcut(Utf8(edition::kSiteName), WithTrailingSlash(Utf8(edition::kSiteAddress)));
+        knot::CreateUrlShortcut(Utf8(edition::kForumName), WithTrailingSlash(Utf8(edition::kForumAddress)));
+        ShowMessage(this, QStringLiteral("已将网站的快捷方式建立在桌面上。"));
+        break;
+    }
 }

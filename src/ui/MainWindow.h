@@ -8,10 +8,12 @@
 #include <exception>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QKeyEvent;
 class QPainter;
 class TUpDown;
+class TfrmAbout;
 
 namespace Ui {
 class TfrmMain;
@@ -81,8 +83,15 @@ private:
     // sending nothing back.
     void ShowCurrentLayerFields();
 
-    // Help.
+    // Help, about box and web links.
     void btnHelpClick();
+    void btnAboutClick();
+    void lblHomeBBSURLClick(QLabel *Sender);
+    void lblHomeBBSURLMouseEnter(QLabel *Sender);
+    void lblHomeBBSURLMouseLeave(QLabel *Sender);
+    // Turns the pointer and button events of a link label into its handlers; true
+    // when the event is used up.
+    bool LinkLabelEvent(QLabel *Label, QEvent *Event);
 
     void BindControls();
     TUpDown *PartnerOf(const QLineEdit *Edit) const;
@@ -93,6 +102,7 @@ private:
 
     TPlateModel FPlate;
     std::unique_ptr<Ui::TfrmMain> ui;
+    TfrmAbout *frmAbout = nullptr; // a child: created with the window, hidden between showings
 
     bool ApplyFontChanges = true;
     bool ApplyImageChanges = true;

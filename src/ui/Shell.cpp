@@ -1,13 +1,173 @@
 #include "ui/Shell.h"
 
+#include "platform/Error.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace knot {
+
+namespace {
+
+// One line of a profile file: [start, end) without its line break, next = where the
+// following line starts.
+struct ProfileLine {
+    qsizetype start;
+    qsizetype end;
+    qsizetype next;
+};
+
+ProfileLine LineAt(const QByteArray &content, qsizetype start)
+{
+    qsizetype end = content.indexOf('\n', start);
+    if (end < 0)
+        return {start, content.size(), content.size()};
+    const qsizetype next = end + 1;
+    if (end > start && content[end - 1] == '\r')
+        --end;
+    return {start, end, next};
+}
+
+// The file's own line break, so that an added line looks like its neighbours; a new
+// file gets the shortcut format's native CR LF.
+QByteArray LineBreakOf(const QByteArray &content)
+{
+    const qsizetype lf = content.indexOf('\n');
+    if (lf < 0 || (lf > 0 && content[lf - 1] == '\r'))
+        return QByteArrayLiteral("\r\n");
+    return QByteArrayLiteral("\n");
+}
+
+bool SameName(const QByteArray &a, const QByteArray &b)
+{
+    return a.trimmed().compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Sets Key=Value in the first section named Section, as a profile writer does: the
+// key's line is replaced where it stands, a missing key goes after the section's last
+// entry, a missing section is appended. Names compare without regard to case; lines
+// starting with ";" are comments. Every other byte is kept.
+QByteArray SetProfileValue(QByteArray content, const QByteArray &Section, const QByteArray &Key,
+                           const QByteArray &Value)
+{
+    const QByteArray lineBreak = LineBreakOf(content);
+    const QByteArray entry = Key + '=' + Value;
+    const qsizetype bom = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    bool inSection = false;
+    qsizetype insertAt = -1; // after the section's header or its last entry
+    for (qsizetype start = 0; start < content.size();) {
+        const ProfileLine line = LineAt(content, start);
+        const qsizetype from = start == 0 ? bom : start;
+        const QByteArray text = content.mid(from, line.end - from).trimmed();
+        start = line.next;
+        if (text.startsWith('[')) {
+            if (inSection)
+                break;
+            const qsizetype close = text.indexOf(']');
+            inSection = insertAt < 0 && SameName(text.mid(1, close < 0 ? -1 : close - 1), Section);
+            if (inSection)
+                insertAt = line.next;
+            continue;
+        }
+        if (!inSection || text.isEmpty() || text.startsWith(';'))
+            continue;
+        insertAt = line.next;
+        const qsizetype equals = text.indexOf('=');
+        if (equals >= 0 && SameName(text.left(equals), Key))
+            return content.replace(line.start, line.end - line.start, entry);
+    }
+    if (insertAt < 0) {
+        if (!content.isEmpty() && !content.endsWith('\n'))
+            content += lineBreak;
+        return content + '[' + Section + ']' + lineBreak + entry + lineBreak;
+    }
+    // The entry before the place may be the file's last line, without a break.
+    const bool needsBreak = insertAt > 0 && content[insertAt - 1] != '\n';
+    return content.insert(insertAt, (needsBreak ? lineBreak : QByteArray()) + entry + lineBreak);
+}
+
+[[noreturn]] void ThrowUnableToWrite(const QString &path)
+{
+    throw KnotError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+}
+
+bool HasControlCharacter(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
+// The name stays one file inside the desktop folder: no separators, no line breaks,
+// not empty and not made of dots alone.
+bool IsPlainFileName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || HasControlCharacter(name))
+        return false;
+    for (const QChar c : name)
+        if (c != QLatin1Char('.'))
+            return true;
+    return false;
+}
+
+} // namespace
 
 QString AppFilePath(const QString &FileName)
 {
     return QCoreApplication::applicationDirPath() + QDir::separator() + FileName;
+}
+
+QString FindHelpFile(const QString &Folder)
+{
+    const QDir folder(Folder);
+    for (const char *name : {"Help.chm", "Help.doc", "Help.txt"}) {
+        const QString path = folder.absoluteFilePath(QLatin1String(name));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+QString SpecialFolderPath(QStandardPaths::StandardLocation Folder)
+{
+    QString path = QStandardPaths::writableLocation(Folder);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return {};
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+void CreateUrlShortcut(const QString &Name, const QString &Url)
+{
+    const QString desktop = SpecialFolderPath(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        throw KnotError(QStringLiteral("找不到桌面文件夹，没有建立快捷方式。"));
+    if (!IsPlainFileName(Name))
+        throw KnotError(QStringLiteral("“%1”不能用作快捷方式的文件名，没有建立快捷方式。").arg(Name));
+    if (HasControlCharacter(Url))
+        throw KnotError(QStringLiteral("网址“%1”含有控制字符，没有建立快捷方式。").arg(Url));
+
+    const QString path = desktop + Name + QStringLiteral(".URL");
+    QByteArray content;
+    if (QFileInfo::exists(path)) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::ReadOnly))
+            ThrowUnableToWrite(path);
+        content = existing.readAll();
+        if (existing.error() != QFileDevice::NoError)
+            ThrowUnableToWrite(path);
+    }
+    content = SetProfileValue(std::move(content), QByteArrayLiteral("InternetShortcut"), QByteArrayLiteral("URL"),
+                              Url.toUtf8());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        ThrowUnableToWrite(path);
 }
 
 } // namespace knot

@@ -1,10 +1,27 @@
 #pragma once
 
+#include <QStandardPaths>
 #include <QString>
 
 namespace knot {
 
 // The running program's folder, with a trailing separator, followed by FileName.
 QString AppFilePath(const QString &FileName);
+
+// The help document in Folder: "Help.chm", else "Help.doc", else "Help.txt"; the
+// path of the first that exists, empty when none does.
+QString FindHelpFile(const QString &Folder);
+
+// The path of one of the user's folders (the desktop, ...) with a trailing
+// separator; empty when the system names none or it does not exist.
+QString SpecialFolderPath(QStandardPaths::StandardLocation Folder);
+
+// Writes the Internet shortcut "<Name>.URL" to Url into the desktop folder: the
+// key "URL" of the section "InternetShortcut". In an existing file only that key is
+// replaced; every other byte stays. Throws KnotError, writing nothing, when there is
+// no desktop folder, when Name or Url cannot be written as they stand (a name with a
+// path separator, a line break in either), or when the file cannot be read or
+// written ("Unable to write to <path>").
+void CreateUrlShortcut(const QString &Name, const QString &Url);
 
 } // namespace knot

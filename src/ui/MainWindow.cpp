@@ -8,6 +8,7 @@
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/Edition.h"
+#include "ui/ImageEffectDialog.h"
 #include "ui/Shell.h"
 #include "ui/UpDown.h"
 #include "ui_MainWindow.h"
@@ -107,6 +108,7 @@ void ShowMessage(QWidget *parent, const QString &text)
 TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TfrmMain>())
 {
     ui->setupUi(this);
+    frmImageEffect = new TfrmImageEffect(this);
     setWindowTitle(Utf8(knot::edition::kProductTitle) + QLatin1Char(' ') + Utf8(knot::edition::kEditionLabel));
     BindControls();
     FormCreate();
@@ -188,6 +190,7 @@ void TfrmMain::BindControls()
     connect(ui->edtText, &QLineEdit::textChanged, this, [this] { Run([&] { edtTextChange(); }); });
     connect(ui->btnInputText, &QPushButton::clicked, this, [this] { Run([&] { btnInputTextClick(); }); });
     connect(ui->btnLoadImage, &QPushButton::clicked, this, [this] { Run([&] { btnLoadImageClick(); }); });
+    connect(ui->btnMoreSet, &QPushButton::clicked, this, [this] { Run([&] { btnMoreSetClick(); }); });
     connect(ui->btnSavePlateGrid, &QPushButton::clicked, this, [this] { Run([&] { btnSavePlateGridClick(); }); });
     connect(ui->btnDeleteLayer, &QPushButton::clicked, this, [this] { Run([&] { DeleteLayerClick(); }); });
     connect(ui->btnClose, &QPushButton::clicked, this, [this] { Run([&] { btnCloseClick(); }); });
@@ -492,6 +495,31 @@ void TfrmMain::btnLoadImageClick()
     ui->pgcLayer->setCurrentWidget(ui->tsImage);
     ui->btnDeleteLayer->setEnabled(true);
     ui->PlateGrid->setFocus();
+}
+
+void TfrmMain::btnMoreSetClick()
+{
+    TKnotImageLayerData data;
+    FPlate.GetImageLayerData(data);
+    QImage source;
+    FPlate.GetImageLayerSource(source);
+    frmImageEffect->SetSourceBitmap(source);
+    frmImageEffect->SetEffectData(data);
+    frmImageEffect->RefreshPreview();
+    frmImageEffect->exec();
+    if (!frmImageEffect->Accepted)
+        return;
+    frmImageEffect->GetEffectData(data); // Left and Top stay the layer's
+    {
+        knot::TBusyCursor busy;
+        FPlate.SetImageLayerData(data);
+    }
+    // The fields show what the dialog set, so the next field change keeps it.
+    ApplyImageChanges = false;
+    ui->udImageAngle->setPosition(data.Angle);
+    ui->udRateWidth->setPosition(data.RateWidth);
+    ui->udRateHeight->setPosition(data.RateHeight);
+    ApplyImageChanges = true;
 }
 
 bool TfrmMain::LoadImageLayer(const QString &FileName)

@@ -14,6 +14,7 @@ class QKeyEvent;
 class QPainter;
 class TUpDown;
 class TfrmAbout;
+class TfrmImageEffect;
 
 namespace Ui {
 class TfrmMain;
@@ -66,6 +67,7 @@ private:
     void edtTextChange();
     void btnInputTextClick();
     void btnLoadImageClick();
+    void btnMoreSetClick();
     void btnSavePlateGridClick();
     void lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, bool Selected);
     void lstLayerClick();
@@ -102,6 +104,7 @@ private:
 
     TPlateModel FPlate;
     std::unique_ptr<Ui::TfrmMain> ui;
+    TfrmImageEffect *frmImageEffect = nullptr; // a child: created with the window, hidden between showings
     TfrmAbout *frmAbout = nullptr; // a child: created with the window, hidden between showings
 
     bool ApplyFontChanges = true;

@@ -587,6 +587,54 @@ private slots:
         }
     }
 
+    void theAdjustmentDialogChangesTheLayerOnlyOnOk_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("OK") << QStringLiteral("btnOK") << true;
+        QTest::newRow("Cancel") << QStringLiteral("btnCancel") << false;
+    }
+
+    void theAdjustmentDialogChangesTheLayerOnlyOnOk()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, changed);
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("adjust.bmp"), 8, 8));
+        QTest::keyClick(Grid(), Qt::Key_Right);
+        TKnotImageLayerData before;
+        Plate().GetImageLayerData(before);
+
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String("frmImageEffect"))
+                return;
+            answer.stop();
+            dialog->findChild<QLineEdit *>(QStringLiteral("edtRotateAngle"))->setText(QStringLiteral("90"));
+            dialog->findChild<QLineEdit *>(QStringLiteral("edtDstX"))->setText(QStringLiteral("50"));
+            dialog->findChild<QCheckBox *>(QStringLiteral("cbInvert"))->click();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        });
+        answer.start();
+        QTest::mouseClick(Get<QPushButton>("btnMoreSet"), Qt::LeftButton);
+
+        TKnotImageLayerData after;
+        Plate().GetImageLayerData(after);
+        QCOMPARE(QPoint(after.Left, after.Top), QPoint(before.Left, before.Top));
+        if (!changed) {
+            QCOMPARE(after, before);
+            return;
+        }
+        QCOMPARE(after.Angle, 90);
+        QCOMPARE(after.RateWidth, 50);
+        QVERIFY(after.Invert);
+        // The fields show what the dialog set, so the next field change keeps it.
+        QCOMPARE(Edit("edtImageAngle")->text(), QStringLiteral("90"));
+        QCOMPARE(Edit("edtRateWidth")->text(), QString::number(after.RateWidth));
+        QCOMPARE(Edit("edtRateHeight")->text(), QString::number(after.RateHeight));
+    }
+
     void layerRowsShowTheirTagInGrey()
     {
         AddText(QStringLiteral("一"));

@@ -8,8 +8,10 @@
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/Edition.h"
+#include "ui/GroupBoxStyle.h"
 #include "ui/ImageEffectDialog.h"
 #include "ui/Shell.h"
+#include "ui/TypedCharacter.h"
 #include "ui/UpDown.h"
 #include "ui_MainWindow.h"
 
@@ -21,7 +23,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QUrl>
 
 #include <utility>
@@ -44,17 +45,6 @@ QString Utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-QStyle *GroupBoxStyle()
-{
-    static QStyle *style = [] {
-        QStyle *windows = QStyleFactory::create(QStringLiteral("Windows"));
-        if (windows)
-            windows->setParent(qApp);
-        return windows ? windows : QApplication::style();
-    }();
-    return style;
-}
-
 // The help document next to the program, wherever the program was started from.
 QString FindHelpFile()
 {
@@ -65,20 +55,6 @@ QString FindHelpFile()
 QString WithTrailingSlash(const QString &address)
 {
     return address.endsWith(QLatin1Char('/')) ? address : address + QLatin1Char('/');
-}
-
-// The character a key press types, as the numeric fields judge it: 0 for keys that
-// type nothing (arrows, Home, Delete, ...), the control code for Ctrl with a letter.
-char16_t TypedCharacter(const QKeyEvent *key)
-{
-    if (key->key() == Qt::Key_Delete)
-        return 0;
-    if (!key->text().isEmpty())
-        return key->text().front().unicode();
-    const bool control = key->modifiers().testFlag(Qt::ControlModifier) && !key->modifiers().testFlag(Qt::AltModifier);
-    if (control && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-        return static_cast<char16_t>(key->key() - Qt::Key_A + 1);
-    return 0;
 }
 
 // Only these take part in the mouse combinations; the Windows/Meta key and the keypad
@@ -145,7 +121,7 @@ void TfrmMain::BindControls()
     // Group box captions sit on the frame line, as the places of the controls inside
     // them expect; other styles put the caption above the frame and the frame lower.
     for (QGroupBox *group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->gbLayer})
-        group->setStyle(GroupBoxStyle());
+        group->setStyle(knot::GroupBoxStyle());
     ui->lstLayer->SetItemHeight(17);
     ui->lstLayer->SetOnDrawItem(
         [this](QPainter &canvas, int index, const QRect &rect, bool selected) {
@@ -329,7 +305,7 @@ bool TfrmMain::FilterNumberKey(QLineEdit *Edit, QKeyEvent *Key)
 {
     if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)
         return false; // focus moves on; the field never sees it
-    const char16_t c = TypedCharacter(Key);
+    const char16_t c = knot::TypedCharacter(Key);
     if (c == 0 || c == u'\r' || c == u'\b' || (c >= u'0' && c <= u'9'))
         return false;
     if (c == u'-' && PartnerOf(Edit)->Min() < 0)

@@ -1,75 +1,210 @@
-// Redrawing the largest plate against writing its picture buffer once with memset,
-// in the same run: the ratio is what counts, not the bare times.
+// The plate's redraws against writing its picture buffer once with memset. Each
+// iteration times one memset and one redraw of the same, warm buffer, in a random order;
+// the counters give the median of those pairs' ratios (x_memset), so a busy machine
+// slows both sides of a pair alike. The reported time is the redraw's processor time.
+#include "plate/PlateLabels.h"
 #include "plate/PlateModel.h"
 #include "platform/Raster.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
 constexpr int kSide = 500;
 
-// A plate with a layer that makes about a third of the knots foreground, scattered.
-TPlateModel &LargestPlate(int knotSize)
+double Median(std::vector<double> values)
 {
-    static TPlateModel plate;
-    static bool layered = false;
-    if (!layered) {
-        QImage picture = knot::NewRaster(kSide, kSide);
-        std::mt19937 gen(7);
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                picture.setPixel(x, y, gen() % 3 == 0 ? qRgb(0, 0, 0) : knot::kWhitePixel);
-        plate.SetPlateData({kSide, kSide, knotSize, knot::clRed, knot::clYellow});
-        plate.AddImageLayer(TKnotImageLayerData{}, picture);
-        layered = true;
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The thread's processor time, not the wall clock's: on a shared machine a pair whose
+// thread was put aside for other work would say nothing of the code.
+template <typename F>
+double Seconds(F &&f)
+{
+    const double start = ThreadSeconds();
+    f();
+    benchmark::ClobberMemory();
+    return ThreadSeconds() - start;
+}
+
+// Runs memset of the plate's picture and the change in pairs, in a random order.
+template <typename Change>
+void RunPairs(benchmark::State &state, TPlateModel &plate, Change &&change)
+{
+    auto memsetPicture = [&plate, fill = 0]() mutable {
+        QImage &picture = const_cast<QImage &>(plate.PlateBitmap());
+        std::memset(picture.bits(), ++fill & 0xFF, static_cast<std::size_t>(picture.sizeInBytes()));
+    };
+    // Warm: both touch their memory once before timing. A memset leaves garbage on the
+    // picture, so the plate is drawn again before the change.
+    memsetPicture();
+    plate.DrawPlate();
+    change();
+    std::mt19937 order(11);
+    std::vector<double> ratios, baseline, subject;
+    for (auto _ : state) {
+        double b = 0, s = 0;
+        if (order() % 2) {
+            b = Seconds(memsetPicture);
+            plate.DrawPlate(); // untimed: the change starts from a drawn plate
+            s = Seconds(change);
+        } else {
+            s = Seconds(change);
+            b = Seconds(memsetPicture);
+            plate.DrawPlate();
+        }
+        state.SetIterationTime(s);
+        ratios.push_back(s / b);
+        baseline.push_back(b);
+        subject.push_back(s);
     }
-    plate.SetPlateData({kSide, kSide, knotSize, knot::clRed, knot::clYellow});
+    state.counters["x_memset"] = Median(ratios);
+    state.counters["memset_ms"] = Median(baseline) * 1e3;
+    state.counters["ms"] = Median(subject) * 1e3;
+    state.counters["MB"] = static_cast<double>(plate.PlateBitmap().sizeInBytes()) / 1e6;
+}
+
+// A 500 x 500 plate with a layer that makes about a third of the knots foreground,
+// scattered, and above it a text layer, the current one, that the edits work on.
+std::unique_ptr<TPlateModel> LargestPlate(int knotSize)
+{
+    auto plate = std::make_unique<TPlateModel>();
+    QImage picture = knot::NewRaster(kSide, kSide);
+    std::mt19937 gen(7);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            picture.setPixel(x, y, gen() % 3 == 0 ? qRgb(0, 0, 0) : knot::kWhitePixel);
+    plate->BeginUpdate();
+    plate->SetPlateData({kSide, kSide, knotSize, knot::clRed, knot::clYellow});
+    plate->AddImageLayer(TKnotImageLayerData{}, picture);
+    TKnotFontLayerData text;
+    text.Text = QStringLiteral("中国结");
+    text.FontSize = 60;
+    text.Left = 150;
+    text.Top = 200;
+    plate->AddFontLayer(text);
+    plate->EndUpdate();
     return plate;
 }
 
-void BM_MemsetPicture(benchmark::State &state)
+void BM_FullRedraw(benchmark::State &state)
 {
-    TPlateModel &plate = LargestPlate(static_cast<int>(state.range(0)));
-    QImage &picture = const_cast<QImage &>(plate.PlateBitmap());
-    uchar *bits = picture.bits();
-    const auto bytes = static_cast<std::size_t>(picture.sizeInBytes());
-    for (auto _ : state) {
-        std::memset(bits, static_cast<int>(state.iterations() & 0xFF), bytes);
-        benchmark::ClobberMemory();
-    }
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    const auto plate = LargestPlate(static_cast<int>(state.range(0)));
+    RunPairs(state, *plate, [&] { plate->DrawPlate(); });
+    // Fonts the labels made in this whole program, every plate and redraw so far.
+    state.counters["label_fonts"] = knot::LabelFontLookups();
 }
 
-void BM_DrawPlate(benchmark::State &state)
+// Knots of the text layer, one after another, so that each edit changes a knot.
+QPoint NextKnot(const TPlateModel &plate, int &i)
 {
-    TPlateModel &plate = LargestPlate(static_cast<int>(state.range(0)));
+    const QImage &raster = plate.LayerBitmap(plate.LayerIndex());
+    TKnotFontLayerData text;
+    plate.GetFontLayerData(text);
+    const int n = ++i * 7919 % (raster.width() * raster.height());
+    return {text.Left + 1 + n % raster.width(), text.Top + 1 + n / raster.width()};
+}
+
+void BM_ToggleKnot(benchmark::State &state)
+{
+    const auto plate = LargestPlate(static_cast<int>(state.range(0)));
+    int i = 0;
+    RunPairs(state, *plate, [&] {
+        const QPoint knot = NextKnot(*plate, i);
+        plate->ToggleKnot(knot.x(), knot.y());
+    });
+}
+
+void BM_PaintKnot(benchmark::State &state)
+{
+    const auto plate = LargestPlate(static_cast<int>(state.range(0)));
+    int i = 0;
+    RunPairs(state, *plate, [&] {
+        const QPoint knot = NextKnot(*plate, i);
+        plate->SetKnot(knot.x(), knot.y(), i % 2 == 0);
+    });
+}
+
+void BM_MoveLayer(benchmark::State &state)
+{
+    const auto plate = LargestPlate(static_cast<int>(state.range(0)));
+    int step = 1;
+    RunPairs(state, *plate, [&] {
+        plate->MoveLayer(step, 0);
+        step = -step;
+    });
+}
+
+// The command line's way: settings and 20 text layers in one batch, drawn once; against
+// the same with one layer. Counts the pictures drawn.
+void BM_TwentyLayersInOneBatch(benchmark::State &state)
+{
+    const auto layers = static_cast<int>(state.range(0));
+    std::vector<double> times;
+    int drawn = 0;
     for (auto _ : state) {
-        plate.DrawPlate();
-        benchmark::ClobberMemory();
+        TPlateModel plate;
+        QObject::connect(&plate, &TPlateModel::PictureChanged, [&drawn] { ++drawn; });
+        const double s = Seconds([&] {
+            plate.BeginUpdate();
+            plate.SetPlateData({kSide, kSide, 19, knot::clRed, knot::clYellow});
+            for (int i = 0; i < layers; ++i) {
+                TKnotFontLayerData text;
+                text.Text = QStringLiteral("结");
+                text.FontSize = 40;
+                text.Left = (i % 5) * 90;
+                text.Top = (i / 5) * 90;
+                plate.AddFontLayer(text);
+            }
+            plate.EndUpdate();
+        });
+        state.SetIterationTime(s);
+        times.push_back(s);
     }
+    state.counters["ms"] = Median(times) * 1e3;
+    state.counters["pictures_per_plate"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 
 // A copy of the picture kept across each redraw: the redraw moves to the buffer's
 // retained second block instead of writing fresh memory each time.
 void BM_DrawPlateWhileACopyIsKept(benchmark::State &state)
 {
-    TPlateModel &plate = LargestPlate(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        const QImage kept = plate.PlateBitmap();
-        plate.DrawPlate();
-        benchmark::ClobberMemory();
-    }
+    const auto plate = LargestPlate(static_cast<int>(state.range(0)));
+    RunPairs(state, *plate, [&] {
+        const QImage kept = plate->PlateBitmap();
+        plate->DrawPlate();
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_MemsetPicture)->Arg(1)->Arg(5)->Arg(8)->Arg(19)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPlate)->Arg(1)->Arg(5)->Arg(8)->Arg(19)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawPlateWhileACopyIsKept)->Arg(8)->Arg(19)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToggleKnot)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintKnot)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveLayer)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedraw)->Arg(19)->Arg(11)->Arg(8)->Arg(5)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Its memset fits in the cache: its ratio says little, its time is the figure.
+BENCHMARK(BM_FullRedraw)->Arg(1)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlateWhileACopyIsKept)->Arg(19)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyLayersInOneBatch)->Arg(1)->Arg(20)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -2,6 +2,7 @@
 
 #include "layers/PictureFile.h"
 #include "layers/PictureFormats.h"
+#include "plate/PlateModel.h"
 #include "platform/Color.h"
 
 #include <array>
@@ -259,6 +260,27 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
         return UsageError{usage.message};
     }
     return job;
+}
+
+void BuildPlate(const RenderJob &job, TPlateModel &plate)
+{
+    // One batch: each layer would otherwise redraw the whole plate.
+    plate.BeginUpdate();
+    try {
+        plate.SetPlateData(job.plate);
+        for (const LayerRequest &layer : job.layers) {
+            if (layer.kind == LayerRequest::Kind::Image)
+                plate.AddImageLayer(layer.image, LoadPictureFile(layer.imagePath));
+            else
+                plate.AddFontLayer(layer.text);
+            if (layer.center)
+                plate.CenterLayer();
+        }
+    } catch (...) {
+        plate.EndUpdate();
+        throw;
+    }
+    plate.EndUpdate();
 }
 
 } // namespace knot::cli

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+class TPlateModel;
+
 namespace knot::cli {
 
 // One layer as the command line describes it, in the order given.
@@ -35,6 +37,12 @@ struct UsageError {
 
 // Reads the arguments that follow "render".
 std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &arguments);
+
+// Gives the plate the job's settings and then its layers in order, each centred when
+// asked, and draws the picture once at the end, however many layers there are. A picture
+// that cannot be loaded or a layer that cannot be rendered throws (KnotError,
+// std::bad_alloc); the plate then holds the layers before it.
+void BuildPlate(const RenderJob &job, TPlateModel &plate);
 
 // ---- The options of "render", one table that the parser and --help both read ----
 

@@ -9,9 +9,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace knot {
 
@@ -20,10 +17,6 @@ namespace {
 constexpr TColor kPictureBackground = 14474460; // 220, 220, 220
 constexpr TColor kPictureEdge = 6579300;        // 100, 100, 100
 constexpr TColor kPanelEdge = 11842740;         // 180, 180, 180
-
-// Pictures larger than this are written past the cache. Measured: streaming loses on a
-// 25 MB picture, which the cache still mostly holds, and wins from 64 MB on.
-constexpr qsizetype kStreamingThreshold = qsizetype{48} << 20;
 
 std::vector<QRgb> DrawCell(int k, TColor color)
 {
@@ -44,68 +37,73 @@ std::vector<QRgb> DrawCell(int k, TColor color)
     return pixels;
 }
 
+// Knots drawn together from one pre-drawn picture of their kinds: small cells are too
+// short for a copy each, so 2, 4 or 8 of them go in one copy of a few dozen bytes.
+constexpr int GroupFor(int k)
+{
+    return k == 1 ? 8 : k <= 5 ? 4 : k <= 8 ? 2 : 1;
+}
+
+// The kinds of each group of g knots as one number, bit j the kind of knot j: the bytes
+// of a group read as one word and gathered into its top byte by one multiplication.
+void GroupKinds(const std::uint8_t *kinds, std::uint8_t *groups, int groupCount, int g)
+{
+    for (int i = 0; i < groupCount; ++i, kinds += g) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, kinds, static_cast<std::size_t>(g)); // little-endian: knot j in byte j
+        // Byte j (bit 8j) meets multiplier bit 7 (8 - j) on bit 56 + j; no carry reaches the top byte.
+        groups[i] = static_cast<std::uint8_t>((word * 0x0102040810204080ull) >> 56);
+    }
+}
+
 struct RowJob {
     QImage *picture;
-    const std::uint8_t *kinds; // per knot of the row: 0 background, 1 foreground
+    const std::uint8_t *groups; // per group of knots: the index of its picture (bit j: knot j is foreground)
+    int groupCount;
+    const std::uint8_t *kinds;  // per knot: 0 background, 1 foreground; used after the last whole group
     int knots;
-    const QRgb *const *cells;  // the two cells, by kind
-    const QRgb *panelRow;      // margin pixels left and right of the knots
-    QRgb *line;                // one pixel line is built here, in cache, then written out
-    bool stream;               // write lines past the cache: the picture is far larger than it
+    const QRgb *patterns;       // [picture][line][group width in pixels]
+    const QRgb *panelRow;       // margin pixels left and right of the knots
     int pictureWidth;
     int margin;
     int firstLine;
 };
 
-// Writes a finished pixel line into a picture far larger than the cache, with streaming
-// stores that skip reading each cache line before overwriting it.
-void WriteLine(QRgb *dst, const QRgb *line, std::size_t n)
-{
-#if defined(__SSE2__)
-    std::size_t i = 0;
-    for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15u) != 0; ++i)
-        dst[i] = line[i];
-    for (; i + 4 <= n; i += 4)
-        _mm_stream_si128(reinterpret_cast<__m128i *>(dst + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + i)));
-    for (; i < n; ++i)
-        dst[i] = line[i];
-#else
-    std::memcpy(dst, line, n * sizeof(QRgb));
-#endif
-}
-
-// One knot row, all its pixel lines, choosing cells by index rather than by branch
-// (knot patterns are as unpredictable as pictures). With K a constant each cell copy
-// becomes a few moves instead of a call; K = 0 is the general case.
+// One knot row, all its pixel lines, choosing pictures by index rather than by branch
+// (knot patterns are as unpredictable as pictures). With K a constant each copy becomes
+// a few moves instead of a call; K = 0 is the general case.
 template <int K>
 void DrawKnotRow(const RowJob &job, int k)
 {
     if constexpr (K != 0)
         k = K;
-    const auto width = static_cast<std::size_t>(job.pictureWidth);
+    constexpr int kGroup = K != 0 ? GroupFor(K) : 1;
+    const int g = K != 0 ? kGroup : GroupFor(k);
     const std::size_t right = static_cast<std::size_t>(job.pictureWidth - job.margin);
     const auto margin = static_cast<std::size_t>(job.margin);
-    const auto cellBytes = static_cast<std::size_t>(k) * sizeof(QRgb);
+    const auto span = static_cast<std::size_t>(g) * static_cast<std::size_t>(k); // pixels of a group's line
+    const std::size_t patternSize = static_cast<std::size_t>(k) * span;
+    // Locals, so the stores below cannot be taken to change them.
+    const std::uint8_t *const groups = job.groups;
+    const int groupCount = job.groupCount;
     for (int cy = 0; cy < k; ++cy) {
         auto *dst = reinterpret_cast<QRgb *>(job.picture->scanLine(job.firstLine + cy));
-        QRgb *target = job.stream ? job.line : dst;
-        if (!job.stream || cy == 0) {
-            std::memcpy(target, job.panelRow, margin * sizeof(QRgb));
-            std::memcpy(target + right, job.panelRow + right, margin * sizeof(QRgb));
+        std::memcpy(dst, job.panelRow, margin * sizeof(QRgb));
+        std::memcpy(dst + right, job.panelRow + right, margin * sizeof(QRgb));
+        const QRgb *lines = job.patterns + static_cast<std::size_t>(cy) * span;
+        QRgb *out = dst + margin;
+        for (int i = 0; i < groupCount; ++i) {
+            std::memcpy(out, lines + groups[i] * patternSize, span * sizeof(QRgb));
+            out += span;
         }
-        const std::size_t offset = static_cast<std::size_t>(cy) * static_cast<std::size_t>(k);
-        const QRgb *lines[2] = {job.cells[0] + offset, job.cells[1] + offset};
-        QRgb *out = target + margin;
-        // Locals, so the stores below cannot be taken to change them.
-        const std::uint8_t *const kinds = job.kinds;
-        const int knots = job.knots;
-        for (int c = 0; c < knots; ++c) {
-            std::memcpy(out, lines[kinds[c]], cellBytes);
+        // The knots after the last whole group: pictures 0 and 1 begin with a whole cell
+        // of each kind.
+        const std::size_t cellLine = static_cast<std::size_t>(cy) * span;
+        for (int c = groupCount * g; c < job.knots; ++c) {
+            const std::size_t picture = job.kinds[c] ? static_cast<std::size_t>(1) : 0;
+            std::memcpy(out, job.patterns + picture * patternSize + cellLine, static_cast<std::size_t>(k) * sizeof(QRgb));
             out += k;
         }
-        if (job.stream)
-            WriteLine(dst, job.line, width);
     }
 }
 
@@ -127,6 +125,15 @@ void KnotPainter::PrepareCells(int knotSize, TColor backColor, TColor faceColor)
         return;
     backCell_ = DrawCell(knotSize, backColor);
     faceCell_ = DrawCell(knotSize, faceColor);
+    const int g = GroupFor(knotSize);
+    const auto k = static_cast<std::size_t>(knotSize);
+    const std::size_t span = static_cast<std::size_t>(g) * k;
+    patterns_.resize((std::size_t{1} << g) * k * span);
+    QRgb *out = patterns_.data();
+    for (int p = 0; p < (1 << g); ++p)
+        for (std::size_t cy = 0; cy < k; ++cy)
+            for (int j = 0; j < g; ++j, out += k)
+                std::memcpy(out, ((p >> j) & 1 ? faceCell_ : backCell_).data() + cy * k, k * sizeof(QRgb));
     cellSize_ = knotSize;
     cellBack_ = backColor;
     cellFace_ = faceColor;
@@ -154,6 +161,64 @@ void KnotPainter::PrepareFrameRows(int pictureWidth, int margin)
     frameMargin_ = margin;
 }
 
+// The rows above and below the knots: edge, background, the panel's edge, panel.
+const std::vector<QRgb> &KnotPainter::FrameRow(int y, int pictureHeight, int margin) const
+{
+    if (y == 0 || y == pictureHeight - 1)
+        return edgeRow_;
+    if (y < margin - 4 || y > pictureHeight - margin + 3)
+        return backgroundRow_;
+    if (y == margin - 4 || y == pictureHeight - margin + 3)
+        return panelEdgeRow_;
+    return panelRow_;
+}
+
+void KnotPainter::DrawArea(QImage &picture, const QImage &knotRaster, int knotSize, int margin, TColor backColor,
+                           TColor faceColor, const QRect &area)
+{
+    const int w = knotRaster.width();
+    const int h = knotRaster.height();
+    const int k = std::max(knotSize, 0);
+    const QRect clip = area & picture.rect();
+    if (clip.isEmpty())
+        return;
+    const int pw = picture.width();
+    const int ph = picture.height();
+    if (static_cast<long long>(w) * k + 2LL * margin != pw || static_cast<long long>(h) * k + 2LL * margin != ph)
+        throw std::invalid_argument("KnotPainter::DrawArea: the picture does not fit the knots, knot size and margin");
+    PrepareFrameRows(pw, margin);
+    const bool knots = k > 0 && w > 0 && h > 0;
+    if (knots)
+        PrepareCells(k, backColor, faceColor);
+    const int knotBottom = std::min(margin + h * k, ph);
+    const int x0 = clip.left();
+    const int x1 = clip.right() + 1;
+    const int cellsLeft = std::clamp(margin, x0, x1);
+    const int cellsRight = std::clamp(margin + w * k, cellsLeft, x1);
+    for (int y = clip.top(); y <= clip.bottom(); ++y) {
+        auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        if (!knots || y < margin || y >= knotBottom) {
+            const QRgb *row = FrameRow(y, ph, margin).data();
+            std::memcpy(dst + x0, row + x0, static_cast<std::size_t>(x1 - x0) * sizeof(QRgb));
+            continue;
+        }
+        std::memcpy(dst + x0, panelRow_.data() + x0, static_cast<std::size_t>(cellsLeft - x0) * sizeof(QRgb));
+        std::memcpy(dst + cellsRight, panelRow_.data() + cellsRight,
+                    static_cast<std::size_t>(x1 - cellsRight) * sizeof(QRgb));
+        const int r = (y - margin) / k;
+        const std::size_t cellLine = static_cast<std::size_t>((y - margin) % k) * static_cast<std::size_t>(k);
+        const auto *kinds = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
+        for (int x = cellsLeft; x < cellsRight;) {
+            const int c = (x - margin) / k;
+            const int cx = (x - margin) % k;
+            const int n = std::min(k - cx, cellsRight - x);
+            const QRgb *cell = IsWhite(kinds[c]) ? backCell_.data() : faceCell_.data();
+            std::memcpy(dst + x, cell + cellLine + cx, static_cast<std::size_t>(n) * sizeof(QRgb));
+            x += n;
+        }
+    }
+}
+
 void KnotPainter::Draw(QImage &picture, const QImage &knotRaster, int knotSize, int margin, TColor backColor,
                        TColor faceColor, KnotCounts &counts)
 {
@@ -171,43 +236,22 @@ void KnotPainter::Draw(QImage &picture, const QImage &knotRaster, int knotSize, 
         throw std::invalid_argument("KnotPainter::Draw: the picture does not fit the knots, knot size and margin");
     PrepareFrameRows(pw, margin);
 
-    auto copyRow = [&](int y, const std::vector<QRgb> &row) {
-        if (y >= 0 && y < ph)
-            std::memcpy(picture.scanLine(y), row.data(), row.size() * sizeof(QRgb));
-    };
-    const int knotTop = margin;
     const int knotBottom = std::min(margin + h * k, ph);
-    for (int y = 0; y < knotTop && y < ph; ++y) {
-        if (y == 0)
-            copyRow(y, edgeRow_);
-        else if (y < margin - 4)
-            copyRow(y, backgroundRow_);
-        else if (y == margin - 4)
-            copyRow(y, panelEdgeRow_);
-        else
-            copyRow(y, panelRow_);
-    }
-    for (int y = std::max(knotBottom, 0); y < ph; ++y) {
-        if (y == ph - 1)
-            copyRow(y, edgeRow_);
-        else if (y > ph - margin + 3)
-            copyRow(y, backgroundRow_);
-        else if (y == ph - margin + 3)
-            copyRow(y, panelEdgeRow_);
-        else
-            copyRow(y, panelRow_);
+    for (int y = 0; y < ph; ++y) {
+        if (y < margin || y >= knotBottom)
+            std::memcpy(picture.scanLine(y), FrameRow(y, ph, margin).data(), static_cast<std::size_t>(pw) * sizeof(QRgb));
     }
     if (k == 0 || w == 0 || h == 0)
         return;
 
     PrepareCells(k, backColor, faceColor);
-    const QRgb *cells[2] = {backCell_.data(), faceCell_.data()};
+    const int g = GroupFor(k);
+    const int groupCount = w / g;
     kinds_.resize(static_cast<std::size_t>(w));
+    groups_.resize(static_cast<std::size_t>(groupCount));
     int *columns = counts.columns.data();
     const RowDrawer drawRow =
         k < static_cast<int>(kRowDrawers.size()) ? kRowDrawers[static_cast<std::size_t>(k)] : kRowDrawers[0];
-    line_.resize(static_cast<std::size_t>(pw));
-    const bool stream = picture.sizeInBytes() > kStreamingThreshold;
     for (int r = 0; r < h; ++r) {
         const auto *knots = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
         int foreground = 0;
@@ -217,15 +261,14 @@ void KnotPainter::Draw(QImage &picture, const QImage &knotRaster, int knotSize, 
             columns[c] += face;
             foreground += face;
         }
+        if (g > 1)
+            GroupKinds(kinds_.data(), groups_.data(), groupCount, g);
         counts.rows[static_cast<std::size_t>(r)] = w - foreground;
-        const RowJob job{&picture, kinds_.data(), w, cells, panelRow_.data(),
-                         line_.data(), stream, pw, margin, margin + r * k};
+        const std::uint8_t *groups = g > 1 ? groups_.data() : kinds_.data(); // a group of one is its kind
+        const RowJob job{&picture,          groups, groupCount, kinds_.data(), w, patterns_.data(),
+                         panelRow_.data(), pw,     margin,     margin + r * k};
         drawRow(job, k);
     }
-#if defined(__SSE2__)
-    if (stream)
-        _mm_sfence(); // streamed lines are visible before anyone reads the picture
-#endif
 }
 
 } // namespace knot

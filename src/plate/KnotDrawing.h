@@ -3,6 +3,7 @@
 #include "platform/Color.h"
 
 #include <QImage>
+#include <QRect>
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +26,12 @@ public:
     void Draw(QImage &picture, const QImage &knotRaster, int knotSize, int margin, TColor backColor,
               TColor faceColor, KnotCounts &counts);
 
+    // Draws only the pixels inside area, as Draw draws them; counts nothing.
+    void DrawArea(QImage &picture, const QImage &knotRaster, int knotSize, int margin, TColor backColor,
+                  TColor faceColor, const QRect &area);
+
 private:
+    const std::vector<QRgb> &FrameRow(int y, int pictureHeight, int margin) const;
     void PrepareCells(int knotSize, TColor backColor, TColor faceColor);
     void PrepareFrameRows(int pictureWidth, int margin);
 
@@ -34,6 +40,7 @@ private:
     TColor cellFace_ = 0;
     std::vector<QRgb> backCell_; // knotSize x knotSize pixels, row after row
     std::vector<QRgb> faceCell_;
+    std::vector<QRgb> patterns_; // each run of kinds of a group of knots, drawn: [kinds][line][pixels]
 
     int frameWidth_ = -1;
     int frameMargin_ = -1;
@@ -42,8 +49,8 @@ private:
     std::vector<QRgb> panelEdgeRow_;  // top and bottom edge of the knot panel
     std::vector<QRgb> panelRow_;      // inside the panel: white between the panel's edges
 
-    std::vector<std::uint8_t> kinds_; // one knot row: 0 background, 1 foreground
-    std::vector<QRgb> line_;          // one pixel line of the picture
+    std::vector<std::uint8_t> kinds_;  // one knot row: 0 background, 1 foreground
+    std::vector<std::uint8_t> groups_; // one knot row: the kinds of each group of knots
 };
 
 } // namespace knot

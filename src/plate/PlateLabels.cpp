@@ -2,11 +2,20 @@
 
 #include "plate/DarkenColor.h"
 #include "platform/Canvas.h"
+#include "platform/FontDescription.h"
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
-#include "textengine/SatinFont.h"
+#include "textengine/SatinMeasure.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <new>
+#include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -16,133 +25,353 @@ namespace {
 
 constexpr int kLabelPoints = 8;
 constexpr TColor kCountColor = 9844993; // red 1, green 57, blue 150
+constexpr int kTurnedEscapement = 900;  // column labels read upward
 
-// Coverage masks of label strings, kept across redraws: a plate redraws the
-// same numbers and counts with the same font every time, and a mask depends on
-// nothing else (font description, angle, text).
-class LabelMaskCache {
-public:
-    const TSatinMask &Get(TSatinFont &font, const QString &prefix, const QString &text)
-    {
-        const QString key = prefix + text;
-        auto found = masks_.find(key);
-        if (found == masks_.end()) {
-            font.BuildMask(text);
-            auto mask = std::make_unique<TSatinMask>(nullptr);
-            mask->Assign(font.Mask());
-            found = masks_.emplace(key, std::move(mask)).first;
-        }
-        return *found->second;
-    }
+std::atomic<int> fontLookups{0};
 
-private:
-    std::unordered_map<QString, std::unique_ptr<TSatinMask>> masks_;
+// The coverage of one label text as runs of equal, non-zero coverage: drawing a label
+// then costs its inked pixels, not its box.
+struct LabelMask {
+    struct Run {
+        int y, x0, x1;
+        int coverage;
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<Run> runs;
 };
 
-LabelMaskCache &SharedCache()
+// The masks of the label texts (numbers), kept for the life of the program: they
+// depend only on the number and the direction, the font being fixed. They are
+// rasterised as the text engine rasterises a text without oversampling or effects,
+// but with one Qt font made once instead of a font look-up per text.
+class LabelMasks {
+public:
+    static LabelMasks &Shared()
+    {
+        static LabelMasks masks;
+        return masks;
+    }
+
+    const LabelMask &Get(int number, bool turned)
+    {
+        auto &byNumber = masks_[turned ? 1 : 0];
+        if (number >= 0 && number < kIndexed) {
+            const auto i = static_cast<std::size_t>(number);
+            if (i >= byNumber.size())
+                byNumber.resize(std::max(i + 1, byNumber.size() * 2));
+            if (!byNumber[i])
+                byNumber[i] = std::make_unique<LabelMask>(Build(number, turned));
+            return *byNumber[i];
+        }
+        auto &others = others_[turned ? 1 : 0];
+        auto found = others.find(number);
+        if (found == others.end())
+            found = others.emplace(number, Build(number, turned)).first;
+        return found->second;
+    }
+
+    // No mask built so far is wider or taller than this.
+    int Extent() const { return extent_; }
+
+private:
+    static constexpr int kIndexed = 1 << 20;
+
+    LabelMasks()
+    {
+        CanvasFont canvasFont;
+        canvasFont.SetSize(kLabelPoints);
+        description_ = canvasFont.Handle();
+    }
+
+    const QFont &Font()
+    {
+        if (!font_) {
+            font_ = ToQFont(description_);
+            fontLookups.fetch_add(1, std::memory_order_relaxed);
+        }
+        return *font_;
+    }
+
+    LabelMask Build(int number, bool turned)
+    {
+        const QString text = QString::number(number);
+        const QFont &font = Font();
+        const QFontMetrics metrics(font, &measuring_);
+        const int width = metrics.horizontalAdvance(text);
+        const int height = metrics.height();
+        QSize size(width, height);
+        QPoint origin(0, 0);
+        if (turned) {
+            const TRotatedBox box =
+                RotateTextBox(width, height, kTurnedEscapement * std::numbers::pi_v<long double> / 1800);
+            size = box.Size;
+            origin = box.Origin;
+        }
+        LabelMask mask;
+        mask.width = std::max(size.width(), 0);
+        mask.height = std::max(size.height(), 0);
+        extent_ = std::max({extent_, mask.width, mask.height});
+        if (mask.width == 0 || mask.height == 0)
+            return mask;
+        QImage work(size, QImage::Format_Grayscale8);
+        if (work.isNull())
+            throw std::bad_alloc();
+        work.fill(0);
+        {
+            QPainter painter(&work);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setRenderHint(QPainter::TextAntialiasing, false);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.translate(origin.x(), origin.y());
+            if (turned)
+                painter.rotate(-kTurnedEscapement / 10.0);
+            painter.drawText(QPoint(0, QFontMetrics(font, &work).ascent()), text);
+        }
+        for (int y = 0; y < mask.height; ++y) {
+            const std::uint8_t *line = work.constScanLine(y);
+            for (int x = 0; x < mask.width;) {
+                const int coverage = line[x];
+                int end = x + 1;
+                while (end < mask.width && line[end] == coverage)
+                    ++end;
+                if (coverage != 0)
+                    mask.runs.push_back({y, x, end, coverage});
+                x = end;
+            }
+        }
+        return mask;
+    }
+
+    FontDescription description_;
+    std::optional<QFont> font_;
+    QImage measuring_{1, 1, QImage::Format_Grayscale8};
+    std::vector<std::unique_ptr<LabelMask>> masks_[2];
+    std::unordered_map<int, LabelMask> others_[2];
+    int extent_ = 0;
+};
+
+// p + floor((s - p) * a / 256) in each channel, as the text engine blends.
+inline QRgb Mix(QRgb p, QRgb s, int a)
 {
-    static LabelMaskCache cache;
-    return cache;
+    const auto channel = [a](QRgb pc, QRgb sc, int shift) {
+        const int from = static_cast<int>((pc >> shift) & 0xFF);
+        const int to = static_cast<int>((sc >> shift) & 0xFF);
+        return static_cast<QRgb>(from + (((to - from) * a) >> 8)) << shift;
+    };
+    return 0xFF000000u | channel(p, s, 16) | channel(p, s, 8) | channel(p, s, 0);
 }
 
-// A text engine on the picture, set up for labels (8 points, the canvas's face,
-// no oversampling, no effects but the angle), whose masks come from the cache.
-// Measuring and drawing give what a fresh engine's TextWidth, TextHeight and
-// TextOut give: without effects the extent is the mask's size.
-class LabelWriter {
-public:
-    LabelWriter(QImage &picture, TSatinAngle angle) : canvas_(picture), font_(&canvas_)
-    {
-        canvas_.Font().SetSize(kLabelPoints);
-        font_.SetQuality(fqNone);
-        SetAngle(angle);
+// The mask in one colour at (x, y), only inside clip (which lies inside the picture).
+void Blend(QImage &picture, int x, int y, const LabelMask &mask, TColor color, const QRect &clip)
+{
+    if (x > clip.right() || y > clip.bottom() || static_cast<long long>(x) + mask.width <= clip.left()
+        || static_cast<long long>(y) + mask.height <= clip.top())
+        return;
+    const QRgb pixel = ToPixel(color & 0xFFFFFFu);
+    for (const LabelMask::Run &run : mask.runs) {
+        const int py = y + run.y;
+        if (py < clip.top() || py > clip.bottom())
+            continue;
+        const int x0 = std::max(x + run.x0, clip.left());
+        const int x1 = std::min(x + run.x1, clip.right() + 1);
+        if (x0 >= x1)
+            continue;
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(py));
+        if (run.coverage == 255) {
+            std::fill(row + x0, row + x1, pixel);
+        } else {
+            for (int px = x0; px < x1; ++px)
+                row[px] = Mix(row[px], pixel, run.coverage);
+        }
     }
-
-    void SetAngle(TSatinAngle angle)
-    {
-        font_.Effect().SetAngle(angle);
-        const FontDescription d = canvas_.Font().Handle();
-        prefix_ = QStringLiteral("%1|%2|%3|%4|%5%6%7|%8|")
-                      .arg(d.face)
-                      .arg(d.height)
-                      .arg(d.width)
-                      .arg(d.weight)
-                      .arg(int(d.italic))
-                      .arg(int(d.underline))
-                      .arg(int(d.strikeOut))
-                      .arg(angle);
-    }
-
-    RasterCanvas &Canvas() { return canvas_; }
-    int TextWidth(const QString &text) { return Mask(text).Width(); }
-    int TextHeight(const QString &text) { return Mask(text).Height(); }
-
-    void TextOut(int x, int y, const QString &text, TColor color)
-    {
-        canvas_.Font().SetColor(color);
-        if (!text.isEmpty())
-            font_.Blend().BlendColor(x, y, color, font_.Effect().Alpha(), Mask(text));
-    }
-
-private:
-    const TSatinMask &Mask(const QString &text) { return SharedCache().Get(font_, prefix_, text); }
-
-    RasterCanvas canvas_;
-    TSatinFont font_;
-    QString prefix_;
-};
+}
 
 int HalfOf(int span) { return static_cast<int>(RoundEven(span / 2.0L)); }
 
+// Where the labels of a plate go, as offsets from the knot cells and the picture's edges.
+struct Layout {
+    int pw, ph, m, k;
+    int columnShift; // a, columns: centres the turned "0" on its cell
+    int hc;          // height of the turned number of rows
+    int rowShift;    // a, rows
+    int wr;          // width of the number of columns
+
+    Layout(const PlateLabelInput &in, QSize picture, LabelMasks &masks)
+        : pw(picture.width()), ph(picture.height()), m(in.margin), k(in.knotSize),
+          columnShift(HalfOf(k - masks.Get(0, true).width)), hc(masks.Get(in.plateHeight, true).height),
+          rowShift(HalfOf(k - masks.Get(0, false).height)), wr(masks.Get(in.plateWidth, false).width)
+    {
+    }
+
+    QRect ColumnDot() const { return QRect(QPoint(m - 13, ph - hc - 5), QPoint(m - 5, ph - hc + 3)); }
+    QRect RowDot() const { return QRect(QPoint(pw - wr - 5, m - 13), QPoint(pw - wr + 3, m - 5)); }
+    int ColumnX(int c) const { return m + c * k + columnShift; }
+    int RowY(int r) const { return m + r * k + rowShift; }
+};
+
+void CheckCounts(const PlateLabelInput &input)
+{
+    if (std::ssize(input.columnCounts) < input.plateWidth || std::ssize(input.rowCounts) < input.plateHeight)
+        throw std::invalid_argument("DrawMarginLabels: fewer knot counts than rows or columns");
+}
+
+// The labels whose box may reach into [lo, hi]: those whose start lies in
+// (lo - extent - k, hi], for starts first + i * k.
+std::pair<int, int> Candidates(int lo, int hi, int first, int k, int extent, int count)
+{
+    if (k <= 0)
+        return {0, count};
+    const auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const long long from = floorDiv(static_cast<long long>(lo) - extent - first, k);
+    const long long to = floorDiv(static_cast<long long>(hi) - first, k) + 1;
+    return {static_cast<int>(std::clamp<long long>(from, 0, count)),
+            static_cast<int>(std::clamp<long long>(to, 0, count))};
+}
+
 } // namespace
+
+int LabelFontLookups()
+{
+    return fontLookups.load(std::memory_order_relaxed);
+}
 
 int LabelMargin(int plateWidth, int plateHeight)
 {
-    QImage none;
-    LabelWriter writer(none, 0);
     const int n = plateHeight < plateWidth ? plateWidth : plateHeight;
-    return 2 * writer.TextWidth(QString::number(n)) + 28;
+    return 2 * LabelMasks::Shared().Get(n, false).width + 28;
 }
 
 void DrawMarginLabels(QImage &platePicture, const PlateLabelInput &input)
 {
-    const int w = input.plateWidth, h = input.plateHeight, k = input.knotSize, m = input.margin;
-    if (std::ssize(input.columnCounts) < w || std::ssize(input.rowCounts) < h)
-        throw std::invalid_argument("DrawMarginLabels: fewer knot counts than rows or columns");
-    const int pw = platePicture.width(), ph = platePicture.height();
-    LabelWriter writer(platePicture, 90);
-    RasterCanvas &canvas = writer.Canvas();
+    MarginLabelPainter().Draw(platePicture, input);
+}
 
-    // Columns: numbers above and below the knot area, foreground counts at the bottom.
-    int a = HalfOf(k - writer.TextWidth(QStringLiteral("0")));
-    const int hc = writer.TextHeight(QString::number(h));
-    DrawFilledEllipse(platePicture, m - 13, ph - hc - 5, m - 4, ph - hc + 4, DarkenColor(input.faceColor, 0.6),
-                      input.faceColor);
-    canvas.Brush().Style = bsClear;
+void MarginLabelPainter::Draw(QImage &platePicture, const PlateLabelInput &input)
+{
+    CheckCounts(input);
+    if (platePicture.isNull())
+        return;
+    const QRect whole = platePicture.rect();
+    Paint(platePicture, input, {&whole, 1}, true);
+}
+
+void MarginLabelPainter::DrawArea(QImage &platePicture, const PlateLabelInput &input, std::span<const QRect> areas)
+{
+    CheckCounts(input);
+    std::vector<QRect> clipped;
+    for (const QRect &rect : areas)
+        if (const QRect inside = rect & platePicture.rect(); !inside.isEmpty())
+            clipped.push_back(inside);
+    if (!clipped.empty())
+        Paint(platePicture, input, clipped, false);
+}
+
+QRect MarginLabelPainter::RowCountRect(const PlateLabelInput &input, QSize picture, int row, int count) const
+{
+    LabelMasks &masks = LabelMasks::Shared();
+    const Layout at(input, picture, masks);
+    const LabelMask &mask = masks.Get(count, false);
+    return QRect(at.pw - at.wr - 5, at.RowY(row), mask.width, mask.height);
+}
+
+QRect MarginLabelPainter::ColumnCountRect(const PlateLabelInput &input, QSize picture, int column, int count) const
+{
+    LabelMasks &masks = LabelMasks::Shared();
+    const Layout at(input, picture, masks);
+    const LabelMask &mask = masks.Get(count, true);
+    return QRect(at.ColumnX(column), at.ph - at.hc - 5, mask.width, mask.height);
+}
+
+// Notes the pixels the dot sets, drawn over a colour it does not use (so that pixels it
+// sets to what was there already are noted too), and leaves the picture as it was.
+void MarginLabelPainter::NoteDot(QImage &picture, Dot &dot, const QRect &box, TColor pen, TColor brush)
+{
+    dot.box = box.adjusted(-2, -2, 2, 2); // room for an outline drawn a pixel wide of the box
+    dot.pen = pen;
+    dot.brush = brush;
+    dot.pixels.assign(static_cast<std::size_t>(dot.box.width()) * static_cast<std::size_t>(dot.box.height()), 0);
+    const QRect inside = dot.box & picture.rect();
+    if (inside.isEmpty())
+        return;
+    const QImage under = picture.copy(inside);
+    if (under.isNull())
+        throw std::bad_alloc();
+    QRgb unused = 0xFF000000u;
+    while (unused == ToPixel(pen) || unused == ToPixel(brush))
+        ++unused;
+    FillBox(picture, inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1, FromPixel(unused));
+    DrawFilledEllipse(picture, box.left(), box.top(), box.right() + 1, box.bottom() + 1, pen, brush);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const auto *old = reinterpret_cast<const QRgb *>(under.constScanLine(y - inside.top()));
+        QRgb *noted = dot.pixels.data() + static_cast<std::size_t>(y - dot.box.top()) * dot.box.width();
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if ((row[x] & 0xFFFFFFu) != (unused & 0xFFFFFFu))
+                noted[x - dot.box.left()] = row[x] | 0xFF000000u;
+            row[x] = old[x - inside.left()];
+        }
+    }
+}
+
+void MarginLabelPainter::PaintDot(QImage &picture, Dot &dot, const QRect &box, TColor pen, TColor brush,
+                                  const QRect &area, bool whole)
+{
+    if (whole || dot.box != box.adjusted(-2, -2, 2, 2) || dot.pen != pen || dot.brush != brush)
+        NoteDot(picture, dot, box, pen, brush);
+    const QRect part = dot.box & area & picture.rect();
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const QRgb *noted = dot.pixels.data() + static_cast<std::size_t>(y - dot.box.top()) * dot.box.width();
+        for (int x = part.left(); x <= part.right(); ++x)
+            if (noted[x - dot.box.left()] != 0)
+                row[x] = noted[x - dot.box.left()];
+    }
+}
+
+void MarginLabelPainter::Paint(QImage &picture, const PlateLabelInput &input, std::span<const QRect> areas,
+                               bool whole)
+{
+    LabelMasks &masks = LabelMasks::Shared();
+    const Layout at(input, picture.size(), masks);
+    const int w = std::max(input.plateWidth, 0), h = std::max(input.plateHeight, 0);
+    // Every mask first, so that the extent covers every label that may be drawn.
     for (int c = 0; c < w; ++c) {
-        const QString s = QString::number(c + 1);
-        const int x = m + c * k + a;
-        writer.TextOut(x, m - writer.TextHeight(s) - 8, s, clBlack);
-        writer.TextOut(x, ph - m + 8, s, clBlack);
-        writer.TextOut(x, ph - hc - 5, QString::number(input.columnCounts[c]), kCountColor);
+        masks.Get(c + 1, true);
+        masks.Get(input.columnCounts[c], true);
     }
-    canvas.Brush().Style = bsSolid;
-
-    // Rows: numbers left and right of the knot area, background counts at the right.
-    writer.SetAngle(0);
-    a = HalfOf(k - writer.TextHeight(QStringLiteral("0")));
-    const int wr = writer.TextWidth(QString::number(w));
-    DrawFilledEllipse(platePicture, pw - wr - 5, m - 13, pw - wr + 4, m - 4, DarkenColor(input.backColor, 0.6),
-                      input.backColor);
-    canvas.Brush().Style = bsClear;
     for (int r = 0; r < h; ++r) {
-        const QString s = QString::number(r + 1);
-        const int y = m + r * k + a;
-        writer.TextOut(m - writer.TextWidth(s) - 8, y, s, clBlack);
-        writer.TextOut(pw - m + 8, y, s, clBlack);
-        writer.TextOut(pw - wr - 5, y, QString::number(input.rowCounts[r]), kCountColor);
+        masks.Get(r + 1, false);
+        masks.Get(input.rowCounts[r], false);
     }
-    canvas.Brush().Style = bsSolid;
+    const int extent = masks.Extent();
+
+    for (const QRect &area : areas) {
+        // Columns: numbers above and below the knot area, foreground counts at the bottom.
+        PaintDot(picture, dots_[0], at.ColumnDot(), DarkenColor(input.faceColor, 0.6), input.faceColor, area, whole);
+        const auto [c0, c1] =
+            whole ? std::pair{0, w} : Candidates(area.left(), area.right(), at.ColumnX(0), at.k, extent, w);
+        for (int c = c0; c < c1; ++c) {
+            const LabelMask &number = masks.Get(c + 1, true);
+            const int x = at.ColumnX(c);
+            Blend(picture, x, at.m - number.height - 8, number, clBlack, area);
+            Blend(picture, x, at.ph - at.m + 8, number, clBlack, area);
+            Blend(picture, x, at.ph - at.hc - 5, masks.Get(input.columnCounts[c], true), kCountColor, area);
+        }
+
+        // Rows: numbers left and right of the knot area, background counts at the right.
+        PaintDot(picture, dots_[1], at.RowDot(), DarkenColor(input.backColor, 0.6), input.backColor, area, whole);
+        const auto [r0, r1] =
+            whole ? std::pair{0, h} : Candidates(area.top(), area.bottom(), at.RowY(0), at.k, extent, h);
+        for (int r = r0; r < r1; ++r) {
+            const LabelMask &number = masks.Get(r + 1, false);
+            const int y = at.RowY(r);
+            Blend(picture, at.m - number.width - 8, y, number, clBlack, area);
+            Blend(picture, at.pw - at.m + 8, y, number, clBlack, area);
+            Blend(picture, at.pw - at.wr - 5, y, masks.Get(input.rowCounts[r], false), kCountColor, area);
+        }
+    }
 }
 
 } // namespace knot

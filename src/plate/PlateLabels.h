@@ -3,7 +3,9 @@
 #include "platform/Color.h"
 
 #include <QImage>
+#include <QRect>
 #include <span>
+#include <vector>
 
 // The numbered margin of plates whose knot cells are larger than 8 pixels.
 namespace knot {
@@ -24,5 +26,40 @@ struct PlateLabelInput {
 
 // Draws the numbers, counts and the two colour dots onto the plate picture.
 void DrawMarginLabels(QImage &platePicture, const PlateLabelInput &input);
+
+// Qt fonts the labels have been drawn and measured with since the program started:
+// the label texts are rasterised with one font, made once.
+int LabelFontLookups();
+
+// The labels of one plate picture, redrawn in part after a change of a few counts.
+class MarginLabelPainter {
+public:
+    // Draws every label, as DrawMarginLabels does.
+    void Draw(QImage &platePicture, const PlateLabelInput &input);
+
+    // Draws only the pixels inside the areas (which must not overlap), leaving them as Draw
+    // leaves them, over a picture whose pixels there are as the knot painter draws them.
+    void DrawArea(QImage &platePicture, const PlateLabelInput &input, std::span<const QRect> areas);
+
+    // Where the count of a row or a column is drawn when it is the count given.
+    QRect RowCountRect(const PlateLabelInput &input, QSize picture, int row, int count) const;
+    QRect ColumnCountRect(const PlateLabelInput &input, QSize picture, int column, int count) const;
+
+private:
+    // The pixels a colour dot sets, whatever lies under it.
+    struct Dot {
+        QRect box; // the dot's box and a little room around it
+        TColor pen = 0;
+        TColor brush = 0;
+        std::vector<QRgb> pixels; // box.width() x box.height(); 0 where the dot leaves the picture alone
+    };
+
+    void Paint(QImage &platePicture, const PlateLabelInput &input, std::span<const QRect> areas, bool whole);
+    static void NoteDot(QImage &platePicture, Dot &dot, const QRect &box, TColor pen, TColor brush);
+    void PaintDot(QImage &platePicture, Dot &dot, const QRect &box, TColor pen, TColor brush, const QRect &area,
+                  bool whole);
+
+    Dot dots_[2];
+};
 
 } // namespace knot

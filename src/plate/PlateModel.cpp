@@ -71,7 +71,10 @@ void TPlateModel::SetPlateData(const TPlateGridData &Data)
     FBackColor = Data.BackColor;
     FFaceColor = Data.FaceColor;
     FMargin = margin;
-    Redraw(std::move(memory));
+    if (FUpdateCount > 0)
+        FDrawn = false;
+    else
+        Redraw(std::move(memory));
     Paint();
 }
 
@@ -106,6 +109,7 @@ void TPlateModel::DrawPlate()
 
 void TPlateModel::Redraw(TRedrawMemory &&Memory)
 {
+    FDrawn = false;
     if (Memory.NewKnots)
         FKnotBitmap = std::move(Memory.Knots);
     FKnotBitmap.fill(kWhitePixel);
@@ -123,17 +127,212 @@ void TPlateModel::Redraw(TRedrawMemory &&Memory)
     const QSize size = PictureSize();
     QImage &picture = FPlateBitmap.Resize(size.width(), size.height());
     FKnotPainter.Draw(picture, FKnotBitmap, FKnotSize, FMargin, FBackColor, FFaceColor, FCounts);
-    if (FKnotSize > 8 && !picture.isNull()) {
-        PlateLabelInput labels;
-        labels.plateWidth = FPlateWidth;
-        labels.plateHeight = FPlateHeight;
-        labels.knotSize = FKnotSize;
-        labels.margin = FMargin;
-        labels.backColor = FBackColor;
-        labels.faceColor = FFaceColor;
-        labels.rowCounts = FCounts.rows;
-        labels.columnCounts = FCounts.columns;
-        DrawMarginLabels(picture, labels);
+    if (FKnotSize > 8 && !picture.isNull())
+        FLabelPainter.Draw(picture, LabelInput());
+    FChangedRegion = QRegion(picture.rect());
+    FDrawn = true;
+}
+
+PlateLabelInput TPlateModel::LabelInput() const
+{
+    PlateLabelInput labels;
+    labels.plateWidth = FPlateWidth;
+    labels.plateHeight = FPlateHeight;
+    labels.knotSize = FKnotSize;
+    labels.margin = FMargin;
+    labels.backColor = FBackColor;
+    labels.faceColor = FFaceColor;
+    labels.rowCounts = FCounts.rows;
+    labels.columnCounts = FCounts.columns;
+    return labels;
+}
+
+void TPlateModel::Paint()
+{
+    if (FUpdateCount == 0)
+        emit PictureChanged();
+}
+
+void TPlateModel::BeginUpdate()
+{
+    ++FUpdateCount;
+}
+
+void TPlateModel::EndUpdate()
+{
+    if (FUpdateCount == 0 || --FUpdateCount > 0)
+        return;
+    if (!FDrawn) {
+        DrawPlate();
+        Paint();
+    }
+}
+
+// The knots of the plate a layer covers (none when it lies off the plate).
+QRect TPlateModel::LayerKnots(std::size_t Index) const
+{
+    int text = 0;
+    int image = 0;
+    for (std::size_t i = 0; i < Index; ++i)
+        (FLayerKinds[i] == lkImage ? image : text) += 1;
+    const bool isImage = FLayerKinds[Index] == lkImage;
+    const long long left = isImage ? FImageLayers[static_cast<std::size_t>(image)].Left
+                                   : FFontLayers[static_cast<std::size_t>(text)].Left;
+    const long long top = isImage ? FImageLayers[static_cast<std::size_t>(image)].Top
+                                  : FFontLayers[static_cast<std::size_t>(text)].Top;
+    const QImage &raster = FLayerBitmaps[Index];
+    const long long x0 = std::max(left, 0LL);
+    const long long y0 = std::max(top, 0LL);
+    const long long x1 = std::min(left + raster.width(), static_cast<long long>(FPlateWidth));
+    const long long y1 = std::min(top + raster.height(), static_cast<long long>(FPlateHeight));
+    if (x0 >= x1 || y0 >= y1)
+        return {};
+    return QRect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+}
+
+QRect TPlateModel::CurrentLayerKnots() const
+{
+    return FLayerIndex < 0 ? QRect() : LayerKnots(static_cast<std::size_t>(FLayerIndex));
+}
+
+// After a change of layers inside Knots: the knots there recomposed, and only the cells
+// whose kind changed and the counts that changed redrawn. A picture that has to move to
+// other memory (someone keeps a copy of it) is redrawn whole.
+void TPlateModel::Refresh(TRedrawMemory &&Memory, const QRegion &Knots)
+{
+    if (FUpdateCount > 0) {
+        FDrawn = false;
+        return;
+    }
+    const QImage &shown = FPlateBitmap.Image();
+    const uchar *bits = shown.constBits();
+    const QSize shownSize = shown.size();
+    const QSize size = PictureSize();
+    if (!FDrawn || Memory.NewKnots || shownSize != size || shown.isNull()) {
+        Redraw(std::move(Memory));
+        return;
+    }
+    QImage &picture = FPlateBitmap.Resize(size.width(), size.height());
+    if (picture.constBits() != bits) {
+        Redraw(std::move(Memory));
+        return;
+    }
+    FDrawn = false; // until the partial redraw is done
+    FOldRowCounts.assign(FCounts.rows.size(), -1);
+    FOldColumnCounts.assign(FCounts.columns.size(), -1);
+    std::vector<QRect> areas;
+    QRect cellBounds;
+    for (const QRect &area : Knots & QRect(0, 0, FKnotBitmap.width(), FKnotBitmap.height())) {
+        const std::size_t first = areas.size();
+        RecomposeKnots(area, areas);
+        for (std::size_t i = first; i < areas.size(); ++i)
+            cellBounds |= areas[i];
+    }
+    for (const QRect &cells : areas)
+        FKnotPainter.DrawArea(picture, FKnotBitmap, FKnotSize, FMargin, FBackColor, FFaceColor, cells);
+    FChangedRegion = QRegion(cellBounds);
+    if (FKnotSize > 8) {
+        // The counts that changed, old and new, each side in one strip.
+        const PlateLabelInput labels = LabelInput();
+        QRect rows;
+        QRect columns;
+        for (std::size_t r = 0; r < FOldRowCounts.size(); ++r) {
+            if (FOldRowCounts[r] < 0)
+                continue;
+            const int row = static_cast<int>(r);
+            rows |= FLabelPainter.RowCountRect(labels, size, row, FOldRowCounts[r]);
+            rows |= FLabelPainter.RowCountRect(labels, size, row, FCounts.rows[r]);
+        }
+        for (std::size_t c = 0; c < FOldColumnCounts.size(); ++c) {
+            if (FOldColumnCounts[c] < 0)
+                continue;
+            const int column = static_cast<int>(c);
+            columns |= FLabelPainter.ColumnCountRect(labels, size, column, FOldColumnCounts[c]);
+            columns |= FLabelPainter.ColumnCountRect(labels, size, column, FCounts.columns[c]);
+        }
+        const std::size_t cells = areas.size();
+        for (const QRect &strip : {rows, columns}) {
+            if (strip.isEmpty())
+                continue;
+            FKnotPainter.DrawArea(picture, FKnotBitmap, FKnotSize, FMargin, FBackColor, FFaceColor, strip);
+            areas.push_back(strip);
+            FChangedRegion += strip;
+        }
+        // Labels never reach into the knot cells; the cells go along only in case they do.
+        if (areas.size() > cells)
+            FLabelPainter.DrawArea(picture, labels, areas);
+    }
+    FDrawn = true;
+}
+
+// A layer ANDed into the knots of Area, which lies inside the knot raster.
+void TPlateModel::AndLayer(std::size_t Index, int Left, int Top, const QRect &Area)
+{
+    const QImage &raster = FLayerBitmaps[Index];
+    const long long x0 = std::max<long long>(Area.left(), Left);
+    const long long x1 = std::min<long long>(Area.right() + 1LL, static_cast<long long>(Left) + raster.width());
+    const long long y0 = std::max<long long>(Area.top(), Top);
+    const long long y1 = std::min<long long>(Area.bottom() + 1LL, static_cast<long long>(Top) + raster.height());
+    for (long long y = y0; y < y1; ++y) {
+        const auto *s = reinterpret_cast<const QRgb *>(raster.constScanLine(static_cast<int>(y - Top))) + (x0 - Left);
+        auto *d = reinterpret_cast<QRgb *>(FKnotBitmap.scanLine(static_cast<int>(y)));
+        for (long long x = x0; x < x1; ++x)
+            d[x] &= *s++;
+    }
+}
+
+// Recomposes the knots of Area from every layer, counts what changed and adds the picture
+// rectangles of the cells whose kind changed, a run of a knot row each.
+void TPlateModel::RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells)
+{
+    const int w = Area.width();
+    FOldKinds.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(Area.height()));
+    std::uint8_t *old = FOldKinds.data();
+    for (int y = Area.top(); y <= Area.bottom(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(FKnotBitmap.scanLine(y)) + Area.left();
+        for (int x = 0; x < w; ++x)
+            *old++ = !IsWhite(row[x]);
+        std::fill(row, row + w, kWhitePixel);
+    }
+    int text = 0;
+    int image = 0;
+    for (std::size_t i = 0; i < FLayerKinds.size(); ++i) {
+        const bool isImage = FLayerKinds[i] == lkImage;
+        const auto &left = isImage ? FImageLayers[static_cast<std::size_t>(image)].Left
+                                   : FFontLayers[static_cast<std::size_t>(text)].Left;
+        const auto &top = isImage ? FImageLayers[static_cast<std::size_t>(image)].Top
+                                  : FFontLayers[static_cast<std::size_t>(text)].Top;
+        (isImage ? image : text) += 1;
+        AndLayer(i, left, top, Area);
+    }
+    old = FOldKinds.data();
+    for (int y = Area.top(); y <= Area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(FKnotBitmap.constScanLine(y));
+        int runStart = -1;
+        for (int x = Area.left(); x <= Area.right() + 1; ++x) {
+            bool changed = false;
+            if (x <= Area.right()) {
+                const bool face = !IsWhite(row[x]);
+                changed = face != (*old++ != 0);
+                if (changed) {
+                    const auto r = static_cast<std::size_t>(y);
+                    const auto c = static_cast<std::size_t>(x);
+                    if (FOldRowCounts[r] < 0)
+                        FOldRowCounts[r] = FCounts.rows[r];
+                    if (FOldColumnCounts[c] < 0)
+                        FOldColumnCounts[c] = FCounts.columns[c];
+                    FCounts.rows[r] += face ? -1 : 1;
+                    FCounts.columns[c] += face ? 1 : -1;
+                }
+            }
+            if (changed && runStart < 0) {
+                runStart = x;
+            } else if (!changed && runStart >= 0) {
+                ChangedCells.push_back(QRect(FMargin + runStart * FKnotSize, FMargin + y * FKnotSize,
+                                             (x - runStart) * FKnotSize, FKnotSize));
+                runStart = -1;
+            }
+        }
     }
 }
 
@@ -170,7 +369,7 @@ void TPlateModel::AddFontLayer(const TKnotFontLayerData &Data)
     FFontLayers.push_back(Data);
     FLayerBitmaps.push_back(std::move(raster));
     SetLayerIndex(LayerCount() - 1);
-    Redraw(std::move(memory));
+    Refresh(std::move(memory), CurrentLayerKnots());
     Paint();
 }
 
@@ -185,7 +384,7 @@ void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &S
     FImageSources.push_back(std::move(source));
     FLayerBitmaps.push_back(std::move(raster));
     SetLayerIndex(LayerCount() - 1);
-    Redraw(std::move(memory));
+    Refresh(std::move(memory), CurrentLayerKnots());
     Paint();
 }
 
@@ -202,9 +401,10 @@ void TPlateModel::SetFontLayerData(const TKnotFontLayerData &Data)
         return;
     QImage raster = RenderCurrentLayer(&Data, nullptr);
     TRedrawMemory memory = ReserveRedraw();
+    const QRect before = CurrentLayerKnots();
     FFontLayers[static_cast<std::size_t>(FFontLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
-    Redraw(std::move(memory));
+    Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     Paint();
 }
 
@@ -221,9 +421,10 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
         return;
     QImage raster = RenderCurrentLayer(nullptr, &Data);
     TRedrawMemory memory = ReserveRedraw();
+    const QRect before = CurrentLayerKnots();
     FImageLayers[static_cast<std::size_t>(FImageLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
-    Redraw(std::move(memory));
+    Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     Paint();
 }
 
@@ -281,6 +482,7 @@ void TPlateModel::DeleteLayer()
     if (FLayerIndex < 0)
         return;
     TRedrawMemory memory = ReserveRedraw();
+    const QRect before = CurrentLayerKnots();
     const auto index = static_cast<std::size_t>(FLayerIndex);
     if (FLayerKinds[index] == lkText) {
         FFontLayers.erase(FFontLayers.begin() + FFontLayerIndex);
@@ -291,7 +493,7 @@ void TPlateModel::DeleteLayer()
     FLayerKinds.erase(FLayerKinds.begin() + FLayerIndex);
     FLayerBitmaps.erase(FLayerBitmaps.begin() + FLayerIndex);
     SetLayerIndex(FLayerIndex < LayerCount() ? FLayerIndex : LayerCount() - 1);
-    Redraw(std::move(memory));
+    Refresh(std::move(memory), before);
     Paint();
 }
 
@@ -366,7 +568,12 @@ void TPlateModel::EditKnot(int Column, int Row, TKnotEdit Edit)
     if (Edit == TKnotEdit::Toggle)
         black = IsWhite(raster->pixel(pixel));
     raster->setPixel(pixel, black ? ToPixel(clBlack) : kWhitePixel);
-    Redraw(std::move(memory));
+    const long long x = static_cast<long long>(CurrentLeft()) + pixel.x();
+    const long long y = static_cast<long long>(CurrentTop()) + pixel.y();
+    QRegion knot;
+    if (x >= 0 && x < FKnotBitmap.width() && y >= 0 && y < FKnotBitmap.height())
+        knot = QRect(static_cast<int>(x), static_cast<int>(y), 1, 1);
+    Refresh(std::move(memory), knot);
     Paint();
 }
 
@@ -375,13 +582,14 @@ void TPlateModel::MoveLayer(int DX, int DY)
     if (FLayerIndex < 0)
         return;
     TRedrawMemory memory = ReserveRedraw();
+    const QRect before = CurrentLayerKnots();
     // Wrap like the 32-bit fields they are instead of overflowing.
     auto add = [](std::int32_t a, int b) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
     };
     CurrentLeft() = add(CurrentLeft(), DX);
     CurrentTop() = add(CurrentTop(), DY);
-    Redraw(std::move(memory));
+    Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     Paint();
 }
 
@@ -390,11 +598,12 @@ void TPlateModel::CenterLayer()
     if (FLayerIndex < 0)
         return;
     TRedrawMemory memory = ReserveRedraw();
+    const QRect before = CurrentLayerKnots();
     const QImage &raster = FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)];
     // In 64 bits: a plate side set near INT_MIN less the raster's would overflow an int.
     CurrentLeft() = static_cast<std::int32_t>((static_cast<long long>(FPlateWidth) - raster.width()) / 2);
     CurrentTop() = static_cast<std::int32_t>((static_cast<long long>(FPlateHeight) - raster.height()) / 2);
-    Redraw(std::move(memory));
+    Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     Paint();
 }
 

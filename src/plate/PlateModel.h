@@ -2,12 +2,14 @@
 
 #include "layers/LayerRecords.h"
 #include "plate/KnotDrawing.h"
+#include "plate/PlateLabels.h"
 #include "plate/PlateRecords.h"
 #include "platform/RasterBuffer.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <vector>
@@ -18,6 +20,8 @@
 // Every operation that changes what the plate shows ends with the picture redrawn
 // and PictureChanged emitted. An operation that fails (a layer that cannot be
 // rendered, rasters that cannot be allocated) throws and leaves the plate as it was.
+// Edits of knots and layers redraw only the knots they change and the counts that
+// change with them, leaving the picture exactly as a whole redraw would.
 class TPlateModel : public QObject {
     Q_OBJECT
 
@@ -67,6 +71,17 @@ public:
     // of the picture is kept, this may need new memory and throw std::bad_alloc.
     void DrawPlate();
 
+    // The part of the picture the last change redrew (all of it after a whole redraw):
+    // whoever shows the picture need repaint only this when PictureChanged comes.
+    const QRegion &ChangedRegion() const { return FChangedRegion; }
+
+    // A batch of changes: until the EndUpdate that matches the first BeginUpdate, changes
+    // store their settings and layers but leave the knots, counts and picture as they are
+    // and emit nothing; that EndUpdate redraws the whole plate once and emits
+    // PictureChanged. A failing change inside a batch still leaves the plate as it was.
+    void BeginUpdate();
+    void EndUpdate();
+
 signals:
     // The picture's pixels changed (and maybe its size): whoever shows it repaints.
     void PictureChanged();
@@ -84,9 +99,15 @@ private:
     TRedrawMemory ReserveRedraw(int Width, int Height, QSize Picture);
     TRedrawMemory ReserveRedraw();
     void Redraw(TRedrawMemory &&Memory);
+    void Refresh(TRedrawMemory &&Memory, const QRegion &Knots);
+    void RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells);
+    void AndLayer(std::size_t Index, int Left, int Top, const QRect &Area);
+    QRect LayerKnots(std::size_t Index) const;
+    QRect CurrentLayerKnots() const;
+    knot::PlateLabelInput LabelInput() const;
     void ReserveLayerRoom(TLayerKind Kind);
     void EditKnot(int Column, int Row, TKnotEdit Edit);
-    void Paint() { emit PictureChanged(); }
+    void Paint();
     QImage RenderImageLayer(const TImageEffectData &Data, const QImage &Source) const;
     QImage RenderCurrentLayer(const TKnotFontLayerData *Font, const TImageEffectData *Image) const;
     std::int32_t &CurrentLeft();
@@ -112,5 +133,15 @@ private:
     QImage FKnotBitmap;
     knot::RasterBuffer FPlateBitmap;
     knot::KnotPainter FKnotPainter;
+    knot::MarginLabelPainter FLabelPainter;
     knot::KnotCounts FCounts;
+
+    int FUpdateCount = 0;
+    bool FDrawn = false; // the knots, counts and picture show the settings and layers
+    QRegion FChangedRegion;
+    // Scratch of a partial redraw, kept to spare allocations: knot kinds before the
+    // change, and the old count of each row and column (-1: unchanged).
+    std::vector<std::uint8_t> FOldKinds;
+    std::vector<int> FOldRowCounts;
+    std::vector<int> FOldColumnCounts;
 };

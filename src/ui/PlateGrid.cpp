@@ -39,15 +39,22 @@ void TPlateGrid::SetPlate(TPlateModel *Plate)
     FPlate = Plate;
     if (FPlate)
         FPictureConnection = connect(FPlate, &TPlateModel::PictureChanged, this, &TPlateGrid::PictureChanged);
-    PictureChanged();
+    ShowSize();
+    update();
 }
 
-void TPlateGrid::PictureChanged()
+void TPlateGrid::ShowSize()
 {
     const QSize size = FPlate ? FPlate->PlateBitmap().size() : QSize(0, 0);
     if (size != this->size())
         setFixedSize(size);
-    update();
+}
+
+// Only what the change redrew: an edit of one knot repaints one cell and two counts.
+void TPlateGrid::PictureChanged()
+{
+    ShowSize();
+    update(FPlate ? FPlate->ChangedRegion() : QRegion(rect()));
 }
 
 void TPlateGrid::paintEvent(QPaintEvent *event)
@@ -58,9 +65,11 @@ void TPlateGrid::paintEvent(QPaintEvent *event)
         return;
     }
     const QImage &picture = FPlate->PlateBitmap();
-    const QRect exposed = event->rect() & picture.rect();
-    if (!exposed.isEmpty())
-        painter.drawImage(exposed, picture, exposed);
+    for (const QRect &rect : event->region()) {
+        const QRect exposed = rect & picture.rect();
+        if (!exposed.isEmpty())
+            painter.drawImage(exposed, picture, exposed);
+    }
 }
 
 void TPlateGrid::keyPressEvent(QKeyEvent *event)

@@ -62,6 +62,7 @@ protected:
 
 private:
     void PictureChanged();
+    void ShowSize();
 
     QPointer<TPlateModel> FPlate;
     QMetaObject::Connection FPictureConnection;

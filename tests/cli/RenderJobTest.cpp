@@ -1,9 +1,13 @@
 #include "cli/RenderJob.h"
 
 #include "cli/Commands.h"
+#include "layers/PictureFile.h"
+#include "plate/PlateModel.h"
+#include "platform/Error.h"
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
 
 using namespace knot;
@@ -234,4 +238,64 @@ TEST(RenderOptions, HelpShowsEachOptionWithTheParsersRangeAndDefault)
         else
             EXPECT_EQ(shown, parsedDefault) << line->toStdString();
     }
+}
+
+// Twenty layers, text and pictures, some centred: one picture drawn, the one the same
+// steps draw one by one.
+TEST(RenderJob, BuildPlateDrawsOnceWhateverTheLayers)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("stripes.bmp"));
+    QImage stripes(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 3 + y / 2) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    ASSERT_TRUE(stripes.save(picture));
+    QStringList args = Args({"--width", "60", "--height", "40", "--knot-size", "10", "-o", "a.jpg"});
+    for (int i = 0; i < 20; ++i) {
+        if (i % 4 == 3)
+            args << QStringLiteral("--image") << picture << QStringLiteral("--scale-width") << QStringLiteral("40");
+        else
+            args << QStringLiteral("--text") << QString::number(i) << QStringLiteral("--font-size")
+                 << QString::number(8 + i);
+        args << QStringLiteral("--left") << QString::number(i * 3) << QStringLiteral("--top") << QString::number(i);
+        if (i % 5 == 0)
+            args << QStringLiteral("--center");
+    }
+    const auto parsed = ParseRenderArguments(args);
+    ASSERT_TRUE(std::holds_alternative<RenderJob>(parsed));
+    const RenderJob &job = std::get<RenderJob>(parsed);
+
+    TPlateModel built;
+    int drawn = 0;
+    QObject::connect(&built, &TPlateModel::PictureChanged, [&drawn] { ++drawn; });
+    BuildPlate(job, built);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(built.LayerCount(), 20);
+
+    TPlateModel stepByStep;
+    stepByStep.SetPlateData(job.plate);
+    for (const LayerRequest &layer : job.layers) {
+        if (layer.kind == LayerRequest::Kind::Image)
+            stepByStep.AddImageLayer(layer.image, LoadPictureFile(picture));
+        else
+            stepByStep.AddFontLayer(layer.text);
+        if (layer.center)
+            stepByStep.CenterLayer();
+    }
+    EXPECT_EQ(built.PlateBitmap(), stepByStep.PlateBitmap());
+
+    // A picture that cannot be loaded: the error comes out, and the plate is drawn with
+    // the layers before it, not left inside its batch.
+    RenderJob broken = job;
+    broken.layers[3].imagePath = folder.filePath(QStringLiteral("missing.bmp"));
+    TPlateModel partial;
+    EXPECT_THROW(BuildPlate(broken, partial), KnotError);
+    EXPECT_EQ(partial.LayerCount(), 3);
+    RenderJob firstThree = job;
+    firstThree.layers.resize(3);
+    TPlateModel expected;
+    BuildPlate(firstThree, expected);
+    EXPECT_EQ(partial.PlateBitmap(), expected.PlateBitmap());
 }

@@ -64,7 +64,7 @@ TEST(KnotPainter, MatchesShapeByShapeDrawingAtEveryKindOfKnotSize)
     const TColor back = MakeColor(255, 0, 0);
     const TColor face = MakeColor(255, 255, 0);
     KnotPainter painter; // one painter for all sizes: its cached cells must follow the size
-    for (int k : {1, 2, 3, 4, 5, 8, 11, 19, 23}) {
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 11, 19, 23}) {
         const int m = k > 8 ? 30 : 10;
         const QImage knots = RandomKnots(13, 9, static_cast<unsigned>(k));
         QImage picture = NewRaster(13 * k + 2 * m, 9 * k + 2 * m);

@@ -197,3 +197,18 @@ TEST(PlateLabels, TooFewCountsAreRefused)
     QImage drawn = plate.picture.copy();
     EXPECT_THROW(DrawMarginLabels(drawn, plate.Input()), std::invalid_argument);
 }
+
+// Numbers and counts never drawn before need new glyphs, but not a new font each: the
+// labels make their one font once in the program's life.
+TEST(PlateLabels, LabelsOfAPlateNeedAtMostOneFontLookUp)
+{
+    Plate plate(480, 470, 9);
+    for (int &count : plate.rowCounts)
+        count += 1000; // counts above any number drawn so far
+    const int before = LabelFontLookups();
+    DrawMarginLabels(plate.picture, plate.Input());
+    const int after = LabelFontLookups();
+    EXPECT_GE(after, 1);
+    EXPECT_LE(after - before, 1);
+    EXPECT_EQ(LabelFontLookups(), after);
+}

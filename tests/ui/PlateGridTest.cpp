@@ -6,7 +6,24 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "platform/Raster.h"
+
 namespace {
+
+// The regions the widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget &widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
 
 void SendWheel(QWidget &widget, QPoint angleDelta)
 {
@@ -41,6 +58,26 @@ private slots:
         plate.SetPlateData({10, 10, 4, knot::clRed, knot::clYellow});
         const QImage shot = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.size(), plate.PlateBitmap().size());
+        QCOMPARE(shot, plate.PlateBitmap());
+    }
+
+    void repaintsOnlyWhatAKnotEditChanged()
+    {
+        TPlateModel plate;
+        plate.SetPlateData({30, 30, 12, knot::clRed, knot::clYellow});
+        QImage layer = knot::NewRaster(30, 30);
+        layer.fill(knot::kWhitePixel);
+        plate.AddImageLayer(TKnotImageLayerData{}, layer);
+        TPlateGrid grid;
+        grid.SetPlate(&plate);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        PaintRecorder recorder(grid);
+        plate.ToggleKnot(4, 9);
+        QTRY_VERIFY(!recorder.painted.isEmpty());
+        QCOMPARE(recorder.painted, plate.ChangedRegion());
+        QVERIFY(recorder.painted.boundingRect() != grid.rect());
+        const QImage shot = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot, plate.PlateBitmap());
     }
 

@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
   fcitx5-frontend-qt6 qt6-translations-l10n
   xvfb xauth imagemagick
+  clang libclang-rt-dev llvm  # the fuzz targets: libFuzzer and the sanitizers' runtimes, llvm-symbolizer for their reports
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: once as built for use,
-# once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once more under AddressSanitizer and UndefinedBehaviorSanitizer; then runs every fuzz
+# target over its corpus and fuzzes each for a minute (scripts/fuzz.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/setup.sh"
@@ -12,3 +13,5 @@ ctest --test-dir "$here/build" --output-on-failure -j "$(nproc)"
 bash "$here/scripts/build.sh" "$here/build-asan" -DKNOTPLATE_SANITIZE=ON -DKNOTPLATE_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$here/build-asan" --output-on-failure -j "$(nproc)"
+
+bash "$here/scripts/fuzz.sh"

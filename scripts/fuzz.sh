@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer), runs each target once over its whole corpus (the seeds and every
 # kept reproducer must pass), then fuzzes each for FUZZ_SECONDS seconds (60 unless set).
 #   scripts/fuzz.sh [seconds] [target...]      targets: Jpeg Bmp Icon ImageEffect FontLayer CommandLine
+# (0 seconds: build and run the corpus only).
 # A crash, leak, timeout or memory blow-up fails the script; the input that did it is kept in
 # build-fuzz/fuzz-run/<target>/crashes/, and new corpus entries in build-fuzz/fuzz-run/<target>/corpus/,
 # never in the repository.
@@ -69,6 +70,7 @@ for target in "${targets[@]}"; do
     continue
   fi
 
+  [ "$seconds" -gt 0 ] || continue # 0: the corpus only (libFuzzer would take 0 as no limit)
   echo "fuzz: $target: fuzzing for $seconds s"
   if ! "$program" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     "$work/corpus" "$corpus/seed" "$corpus/regression" >"$work/fuzz.log" 2>&1; then

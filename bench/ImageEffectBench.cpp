@@ -1,10 +1,22 @@
-// The image layer pipeline on a 4000 x 3000 photo-sized picture with every setting in use,
-// against copying the source picture's bytes with memcpy in the same run: compare as ratios.
+// The image layer pipeline on a 4000 x 3000 photo-sized picture, each case timed in pairs
+// with its baseline on the same warm buffers: the pair's order alternates, the reported time
+// is the case's, and the counter x_memcpy or x_memset is the median of the pairs' ratios.
+// Repetitions run in random interleaving (a later --benchmark flag overrides).
+//
+// - the whole pipeline, 30 degrees, 50 %, every setting on, against a memcpy of the source:
+//   as a fresh picture (the two-argument call), into a kept result, and on one thread (also
+//   at 0 degrees);
+// - a setting change of a layer at 100 % (0 and 30 degrees): the layer's raster remade in
+//   place, against a memset of that raster; and the same with fresh memory each time.
 #include "layers/ImageEffect.h"
+#include "layers/PictureOps.h"
+#include "layers/ResultRaster.h"
 #include "platform/Raster.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -52,49 +64,194 @@ TImageEffectData EverySetting()
     return d;
 }
 
-void BM_ApplyImageEffect_4000x3000_30deg_50pct_AllSettings(benchmark::State &state)
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
 {
-    const TImageEffectData data = EverySetting();
-    QImage picture;
-    for (auto _ : state) {
-        picture = Source(); // shared, no pixel copy: the pipeline reads it and makes its own
-        ApplyImageEffect(data, picture);
-        benchmark::DoNotOptimize(picture.constBits());
-    }
-    state.counters["out_pixels"] = static_cast<double>(picture.width()) * picture.height();
+    return std::chrono::duration<double>(to - from).count();
 }
 
-// The same at 100 %: the whole turned canvas (about 23 million pixels) is made.
-void BM_ApplyImageEffect_4000x3000_30deg_100pct_AllSettings(benchmark::State &state)
+double Median(std::vector<double> v)
 {
-    TImageEffectData data = EverySetting();
-    data.RateWidth = data.RateHeight = 100;
-    QImage picture;
-    for (auto _ : state) {
-        picture = Source();
-        ApplyImageEffect(data, picture);
-        benchmark::DoNotOptimize(picture.constBits());
-    }
-    state.counters["out_pixels"] = static_cast<double>(picture.width()) * picture.height();
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
-void BM_MemcpyOfTheSourcePicture(benchmark::State &state)
+// Times `work` and `baseline` in pairs, alternating which goes first.
+template <typename Work, typename Baseline>
+void Paired(benchmark::State &state, const char *ratioName, Work work, Baseline baseline)
 {
-    const QImage &source = Source();
-    const auto bytes = static_cast<std::size_t>(source.sizeInBytes());
-    std::vector<uchar> copy(bytes);
+    baseline(); // warm the baseline's buffers too
+    std::vector<double> ratios;
+    std::vector<double> baselines;
+    bool workFirst = false;
     for (auto _ : state) {
-        std::memcpy(copy.data(), source.constBits(), bytes);
+        workFirst = !workFirst;
+        double workTime = 0;
+        double baseTime = 0;
+        if (workFirst) {
+            const auto t0 = Clock::now();
+            work();
+            const auto t1 = Clock::now();
+            baseline();
+            const auto t2 = Clock::now();
+            workTime = Seconds(t0, t1);
+            baseTime = Seconds(t1, t2);
+        } else {
+            const auto t0 = Clock::now();
+            baseline();
+            const auto t1 = Clock::now();
+            work();
+            const auto t2 = Clock::now();
+            baseTime = Seconds(t0, t1);
+            workTime = Seconds(t1, t2);
+        }
+        state.SetIterationTime(workTime);
+        ratios.push_back(workTime / baseTime);
+        baselines.push_back(baseTime);
+    }
+    state.counters[ratioName] = Median(ratios);
+    state.counters["baseline_ms"] = Median(baselines) * 1000;
+}
+
+// A memcpy of the source's bytes into a buffer written before.
+struct SourceCopy {
+    std::vector<uchar> copy = std::vector<uchar>(static_cast<std::size_t>(Source().sizeInBytes()), 1);
+    void operator()()
+    {
+        std::memcpy(copy.data(), Source().constBits(), copy.size());
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+};
+
+// ---- The whole pipeline, 30 degrees, 50 %, every setting on ------------------------------
+
+void BM_Pipeline_30deg_50pct_AllSettings(benchmark::State &state)
+{
+    const TImageEffectData data = EverySetting();
+    QImage picture;
+    Paired(
+        state, "x_memcpy",
+        [&] {
+            picture = Source(); // shared, no pixel copy: the pipeline reads it and makes its own
+            ApplyImageEffect(data, picture);
+            benchmark::DoNotOptimize(picture.constBits());
+        },
+        SourceCopy());
+    state.counters["out_pixels"] = static_cast<double>(picture.width()) * picture.height();
+}
+
+void BM_Pipeline_30deg_50pct_AllSettings_IntoKeptResult(benchmark::State &state)
+{
+    const TImageEffectData data = EverySetting();
+    QImage result;
+    Paired(
+        state, "x_memcpy",
+        [&] {
+            ApplyImageEffect(data, Source(), result);
+            benchmark::DoNotOptimize(result.constBits());
+        },
+        SourceCopy());
+}
+
+// The one pass alone on one thread, what a core does; at 0 degrees it reads the source in order.
+void BM_Pipeline_50pct_AllSettings_OneThread(benchmark::State &state)
+{
+    TImageEffectData data = EverySetting();
+    data.Angle = static_cast<int>(state.range(0));
+    const GreySteps steps = EffectSteps(data);
+    const QSize rotated = GetRotatedSize(4000, 3000, data.Angle);
+    QImage out = NewRaster(static_cast<int>(ScaledSide(rotated.width(), 50)),
+                           static_cast<int>(ScaledSide(rotated.height(), 50)));
+    Paired(
+        state, "x_memcpy",
+        [&] {
+            TurnScaleAndGreyInto(Source(), rotated, rotated.width() / 2, rotated.height() / 2, data.Angle, steps, out,
+                                 1);
+            benchmark::DoNotOptimize(out.constBits());
+        },
+        SourceCopy());
+}
+
+// ---- A setting change of a layer at 100 % ------------------------------------------------
+
+TImageEffectData LayerAt(int angle)
+{
+    TImageEffectData d;
+    d.Contrast = 20;
+    d.Angle = angle;
+    return d;
+}
+
+// The layer's raster is remade from the source in place, a setting changing each time.
+void BM_SettingChange_100pct(benchmark::State &state)
+{
+    TImageEffectData data = LayerAt(static_cast<int>(state.range(0)));
+    QImage layer;
+    ApplyImageEffect(data, Source(), layer);
+    std::vector<uchar> buffer(static_cast<std::size_t>(layer.sizeInBytes()), 1);
+    Paired(
+        state, "x_memset",
+        [&] {
+            data.Contrast = data.Contrast == 20 ? 21 : 20;
+            ApplyImageEffect(data, Source(), layer);
+            benchmark::DoNotOptimize(layer.constBits());
+        },
+        [&] {
+            std::memset(buffer.data(), data.Contrast, buffer.size());
+            benchmark::DoNotOptimize(buffer.data());
+            benchmark::ClobberMemory();
+        });
+    state.counters["out_pixels"] = static_cast<double>(layer.width()) * layer.height();
+}
+
+// The same with a fresh raster every time (no kept result, no spare): what reuse saves.
+void BM_SettingChange_100pct_FreshMemory(benchmark::State &state)
+{
+    TImageEffectData data = LayerAt(static_cast<int>(state.range(0)));
+    QImage layer;
+    ApplyImageEffect(data, Source(), layer);
+    std::vector<uchar> buffer(static_cast<std::size_t>(layer.sizeInBytes()), 1);
+    Paired(
+        state, "x_memset",
+        [&] {
+            data.Contrast = data.Contrast == 20 ? 21 : 20;
+            layer = QImage();
+            DropSpareResultBlock();
+            ApplyImageEffect(data, Source(), layer);
+            benchmark::DoNotOptimize(layer.constBits());
+        },
+        [&] {
+            std::memset(buffer.data(), data.Contrast, buffer.size());
+            benchmark::DoNotOptimize(buffer.data());
+            benchmark::ClobberMemory();
+        });
 }
 
 } // namespace
 
-BENCHMARK(BM_MemcpyOfTheSourcePicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyImageEffect_4000x3000_30deg_50pct_AllSettings)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyImageEffect_4000x3000_30deg_100pct_AllSettings)->Unit(benchmark::kMillisecond);
+// Each case with its name and arguments, timed by hand, repeated and summarised.
+#define KNOT_PAIRED_BENCHMARK(name)                                                                                   \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 
-BENCHMARK_MAIN();
+KNOT_PAIRED_BENCHMARK(BM_Pipeline_30deg_50pct_AllSettings);
+KNOT_PAIRED_BENCHMARK(BM_Pipeline_30deg_50pct_AllSettings_IntoKeptResult);
+KNOT_PAIRED_BENCHMARK(BM_Pipeline_50pct_AllSettings_OneThread)->Arg(0)->Arg(30);
+KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct)->Arg(0)->Arg(30);
+KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct_FreshMemory)->Arg(0)->Arg(30);
+
+int main(int argc, char **argv)
+{
+    // Interleaved unless the command line says otherwise (a later flag wins).
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

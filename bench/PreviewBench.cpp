@@ -1,7 +1,8 @@
 // The adjustment dialog's preview on a 4000 x 3000 photo-sized source at 25 %, 50 % and 100 %:
 // the owner's RefreshPreview, and one step of a scroll bar as the user makes it (the text box
-// follows and the preview is rendered once), each against copying the source's bytes with
-// memcpy into a buffer written before. Repetitions run interleaved; compare as ratios.
+// follows and the preview is rendered once), each timed in pairs with copying the source's
+// bytes with memcpy into a buffer written before (the pair's order alternates). The reported
+// time is the case's; x_memcpy is the median of the pairs' ratios. Repetitions run interleaved.
 #include "platform/Raster.h"
 #include "ui/ImageEffectDialog.h"
 
@@ -9,6 +10,8 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -48,26 +51,48 @@ TfrmImageEffect &DialogAt(int scale)
     return dialog;
 }
 
-void BM_MemcpyOfTheSource(benchmark::State &state)
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Times `work` and a memcpy of the source in pairs, alternating which goes first.
+template <typename Work> void PairedWithMemcpy(benchmark::State &state, Work work)
 {
     const QImage &source = Source();
-    const auto bytes = static_cast<std::size_t>(source.sizeInBytes());
-    std::vector<uchar> copy(bytes, 1);
-    for (auto _ : state) {
-        std::memcpy(copy.data(), source.constBits(), bytes);
+    std::vector<uchar> copy(static_cast<std::size_t>(source.sizeInBytes()), 1);
+    const auto memcpyOnce = [&] {
+        std::memcpy(copy.data(), source.constBits(), copy.size());
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
+    };
+    std::vector<double> ratios;
+    bool workFirst = false;
+    for (auto _ : state) {
+        workFirst = !workFirst;
+        const auto t0 = Clock::now();
+        workFirst ? work() : memcpyOnce();
+        const auto t1 = Clock::now();
+        workFirst ? memcpyOnce() : work();
+        const auto t2 = Clock::now();
+        const double workTime = workFirst ? Seconds(t0, t1) : Seconds(t1, t2);
+        const double copyTime = workFirst ? Seconds(t1, t2) : Seconds(t0, t1);
+        state.SetIterationTime(workTime);
+        ratios.push_back(workTime / copyTime);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_memcpy"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 
 void BM_RefreshPreview(benchmark::State &state)
 {
     TfrmImageEffect &dialog = DialogAt(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    PairedWithMemcpy(state, [&] {
         dialog.RefreshPreview();
         benchmark::DoNotOptimize(dialog.Preview().constBits());
-    }
+    });
     state.counters["out_pixels"] = static_cast<double>(dialog.Preview().width()) * dialog.Preview().height();
 }
 
@@ -76,20 +101,20 @@ void BM_ScrollBarStep(benchmark::State &state)
     TfrmImageEffect &dialog = DialogAt(static_cast<int>(state.range(0)));
     auto *red = dialog.findChild<QScrollBar *>(QStringLiteral("sbRed"));
     int value = 10;
-    for (auto _ : state) {
+    PairedWithMemcpy(state, [&] {
         value = value == 10 ? 11 : 10;
         red->setValue(value);
         benchmark::DoNotOptimize(dialog.Preview().constBits());
-    }
+    });
 }
 
 } // namespace
 
-BENCHMARK(BM_MemcpyOfTheSource)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RefreshPreview)
     ->Arg(25)
     ->Arg(50)
     ->Arg(100)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -97,6 +122,7 @@ BENCHMARK(BM_ScrollBarStep)
     ->Arg(25)
     ->Arg(50)
     ->Arg(100)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

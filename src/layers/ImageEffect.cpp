@@ -1,6 +1,7 @@
 #include "layers/ImageEffect.h"
 
 #include "layers/PictureOps.h"
+#include "layers/ResultRaster.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 namespace knot {
 
@@ -100,6 +102,15 @@ bool TooLarge(std::int64_t width, std::int64_t height)
     return width > 0 && height > 0 && width > kMaxEffectPixels / height;
 }
 
+// Threads for a result of this many pixels: starting one costs about what a few ten
+// thousand pixels do.
+int PassThreads(std::int64_t pixels)
+{
+    if (pixels < (std::int64_t{1} << 17))
+        return 1;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
 } // namespace
 
 QSize GetRotatedSize(int W, int H, int Angle)
@@ -142,23 +153,11 @@ void ApplyColorSplit(int ColorSplit, QImage &Picture)
     }
 }
 
-void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
+// The colour steps in their order (offsets, brightness, contrast, saturation, grey,
+// inversion, threshold) work pixel by pixel and the mirrors only move pixels, so one pass
+// with the steps' tables composed gives what the steps give one after another.
+GreySteps EffectSteps(const TImageEffectData &Data)
 {
-    const QImage source = IsEmptyPicture(Picture) ? QImage() : Picture;
-    const int width = source.isNull() ? 0 : source.width();
-    const int height = source.isNull() ? 0 : source.height();
-
-    const Size64 rotated = RotatedSize(width, height, Data.Angle);
-    if (rotated.width <= 0 || rotated.height <= 0)
-        throw KnotError(QStringLiteral("图片太小，无法处理：图片至少要有两个像素宽、两个像素高。"));
-    const std::int64_t scaledWidth = ScaledSide(rotated.width, Data.RateWidth);
-    const std::int64_t scaledHeight = ScaledSide(rotated.height, Data.RateHeight);
-    if (TooLarge(rotated.width, rotated.height) || TooLarge(scaledWidth, scaledHeight))
-        throw KnotError(QStringLiteral("图片太大，无法处理：旋转或缩放后的图片超过四亿个像素。"));
-
-    // The colour steps in their order (offsets, brightness, contrast, saturation, grey,
-    // inversion, threshold) work pixel by pixel and the mirrors only move pixels, so one pass
-    // with the steps' tables composed gives what the steps give one after another.
     GreySteps steps;
     steps.red = steps.green = steps.blue = IdentityTable();
     if (Data.Red != 0 || Data.Green != 0 || Data.Blue != 0) {
@@ -190,16 +189,40 @@ void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
     }
     steps.mirrorLeftRight = Data.Flip;
     steps.mirrorTopBottom = Data.Flop;
+    return steps;
+}
 
-    // Turned about the centre of the white canvas, scaled, coloured and mirrored in one pass.
-    QImage work;
-    if (scaledWidth > 0 && scaledHeight > 0) {
-        const QSize rotatedSize(static_cast<int>(rotated.width), static_cast<int>(rotated.height));
-        work = TurnScaleAndGrey(source, rotatedSize, rotatedSize.width() / 2, rotatedSize.height() / 2, Data.Angle,
-                                QSize(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight)), steps);
+void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
+{
+    ApplyImageEffect(Data, Picture, Picture);
+}
+
+void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out)
+{
+    // A conversion or a share of Source, so that it stays what it is while Out changes.
+    const QImage source = IsEmptyPicture(Source) ? QImage() : AsRaster(Source);
+    const int width = source.isNull() ? 0 : source.width();
+    const int height = source.isNull() ? 0 : source.height();
+
+    const Size64 rotated = RotatedSize(width, height, Data.Angle);
+    if (rotated.width <= 0 || rotated.height <= 0)
+        throw KnotError(QStringLiteral("图片太小，无法处理：图片至少要有两个像素宽、两个像素高。"));
+    const std::int64_t scaledWidth = ScaledSide(rotated.width, Data.RateWidth);
+    const std::int64_t scaledHeight = ScaledSide(rotated.height, Data.RateHeight);
+    if (TooLarge(rotated.width, rotated.height) || TooLarge(scaledWidth, scaledHeight))
+        throw KnotError(QStringLiteral("图片太大，无法处理：旋转或缩放后的图片超过四亿个像素。"));
+    if (scaledWidth <= 0 || scaledHeight <= 0) {
+        Out = QImage();
+        return;
     }
 
-    Picture = std::move(work);
+    const GreySteps steps = EffectSteps(Data);
+    // Turned about the centre of the white canvas, scaled, coloured and mirrored in one pass.
+    const QSize rotatedSize(static_cast<int>(rotated.width), static_cast<int>(rotated.height));
+    QImage result = ResultRaster(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight), Out, source);
+    TurnScaleAndGreyInto(source, rotatedSize, rotatedSize.width() / 2, rotatedSize.height() / 2, Data.Angle, steps,
+                         result, PassThreads(scaledWidth * scaledHeight));
+    Out = std::move(result);
 }
 
 } // namespace knot

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/LayerRecords.h"
+#include "layers/PictureOps.h"
 
 #include <QImage>
 #include <QPoint>
@@ -31,6 +32,9 @@ std::int64_t ScaledSide(std::int64_t Side, int Rate);
 // ColorSplit becomes white, any other black.
 void ApplyColorSplit(int ColorSplit, QImage &Picture);
 
+// The record's colour steps and mirrors composed, as the one pass takes them.
+GreySteps EffectSteps(const TImageEffectData &Data);
+
 // Replaces Picture by the processed picture: turned by Angle on white, scaled by RateWidth and
 // RateHeight percent, shifted per channel, adjusted in brightness, contrast and saturation,
 // turned grey, optionally inverted and mirrored, and cut at ColorSplit. Throws KnotError, with
@@ -38,5 +42,11 @@ void ApplyColorSplit(int ColorSplit, QImage &Picture);
 // high at angle 0 or 360) or the turned or scaled picture would be absurdly large. A scaled side
 // of 0 gives an empty picture.
 void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture);
+
+// The same from Source into Out, reusing Out's memory when nobody else holds it and it is
+// large enough (then no fresh memory is written), else a spare or a fresh block: a copy of
+// Out kept elsewhere is never written. The work is shared among the machine's cores.
+// Throws as above with Out unchanged; Source may be Out.
+void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out);
 
 } // namespace knot

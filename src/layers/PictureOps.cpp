@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <atomic>
 #include <numbers>
+#include <thread>
+#include <utility>
 
 namespace knot {
 
@@ -15,6 +18,8 @@ namespace {
 // that the source pixels a tile reads (a turned patch) stay in the caches.
 constexpr int kTileColumns = 32;
 constexpr int kTileRows = 32;
+// How many rows of a tile ahead the pass asks for source pixels.
+constexpr int kPrefetchRows = 4;
 
 constexpr std::array<std::uint8_t, 256> kThird = [] {
     std::array<std::uint8_t, 256> third{};
@@ -23,25 +28,9 @@ constexpr std::array<std::uint8_t, 256> kThird = [] {
     return third;
 }();
 
-// The destination in tiles, row by row inside each tile; tiles of one band of rows are done
-// before the next band, so every row of a band above is complete.
-template <typename F> void ForEachTileRow(int width, int height, F rowSegment)
-{
-    for (int y0 = 0; y0 < height; y0 += kTileRows) {
-        const int y1 = std::min(height, y0 + kTileRows);
-        for (int x0 = 0; x0 < width; x0 += kTileColumns) {
-            const int x1 = std::min(width, x0 + kTileColumns);
-            for (int y = y0; y < y1; ++y)
-                rowSegment(y, x0, x1);
-        }
-    }
-}
-
 int Clamp255(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, 255)); }
 
 std::int64_t Limit(int v) { return std::clamp(v, -kAdjustmentLimit, kAdjustmentLimit); }
-
-QRgb *RowOf(QImage &picture, int y) { return reinterpret_cast<QRgb *>(picture.scanLine(y)); }
 
 template <typename F> ChannelTable MakeTable(F f)
 {
@@ -49,6 +38,16 @@ template <typename F> ChannelTable MakeTable(F f)
     for (int i = 0; i < 256; ++i)
         table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(Clamp255(f(std::int64_t(i))));
     return table;
+}
+
+// GCC drops __builtin_prefetch in the pass's loop, so on x86 the instruction is written out.
+inline void PrefetchLine(const void *p)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
 }
 
 // The fixed-point walk of the rotation. With X = fx + 16383 and Y = fy + 16383, a destination
@@ -74,21 +73,51 @@ public:
         }
     }
 
-    // Destination row y at the columns whose terms (from ColumnTerms) are termsX[i0..i1-1] and
-    // termsY[i0..i1-1], into out[0..i1-i0-1]; pixels outside the source written white.
-    void WhiteOutside(int y, const std::vector<std::int64_t> &termsX, const std::vector<std::int64_t> &termsY,
-                      std::size_t i0, std::size_t i1, QRgb *out) const
+    // A destination row of the turned picture: its parts of the sums, and the span of columns
+    // whose pixels lie inside the source (the column parts change monotonically along a row).
+    struct Row {
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+
+    Row RowOf(int y, const std::vector<std::int64_t> &termsX, const std::vector<std::int64_t> &termsY) const
     {
+        Row row;
         const std::int64_t dy = std::int64_t(y) - centerY_;
-        const std::int64_t rowX = -dy * sin_;
-        const std::int64_t rowY = dy * cos_;
-        for (std::size_t i = i0; i < i1; ++i) {
-            const std::int64_t X = termsX[i] + rowX;
-            const std::int64_t Y = termsY[i] + rowY;
-            out[i - i0] = static_cast<std::uint64_t>(X) < limitX_ && static_cast<std::uint64_t>(Y) < limitY_
-                         ? Pixel(X, Y)
-                         : kWhitePixel;
-        }
+        row.x = -dy * sin_;
+        row.y = dy * cos_;
+        const auto [firstX, lastX] = InsideSpan(termsX, row.x, limitX_, cos_ >= 0);
+        const auto [firstY, lastY] = InsideSpan(termsY, row.y, limitY_, sin_ >= 0);
+        row.first = std::max(firstX, firstY);
+        row.last = std::max(row.first, std::min(lastX, lastY));
+        return row;
+    }
+
+    // Asks for the source pixels of columns [first, last) of the row to be brought into the
+    // caches: along a turned row each pixel lies on another source line, too scattered for the
+    // hardware to guess, so without this the pass waits on memory.
+    void Prefetch(const Row &row, const std::vector<std::int64_t> &termsX, const std::vector<std::int64_t> &termsY,
+                  std::size_t first, std::size_t last) const
+    {
+        first = std::max(first, row.first);
+        last = std::min(last, row.last);
+        for (std::size_t i = first; i < last; ++i)
+            PrefetchLine(Address(row, termsX[i], termsY[i]));
+    }
+
+    // The source pixel of a column inside the row's span.
+    QRgb Pixel(const Row &row, std::int64_t termX, std::int64_t termY) const
+    {
+        return *Address(row, termX, termY);
+    }
+
+    const QRgb *Address(const Row &row, std::int64_t termX, std::int64_t termY) const
+    {
+        const std::int64_t X = termX + row.x;
+        const std::int64_t Y = termY + row.y;
+        return reinterpret_cast<const QRgb *>(bits_ + (Y >> 15) * bytesPerLine_) + (X >> 15);
     }
 
     // The column parts dx * cos + w * 16384 + 16383 and dx * sin + h * 16384 + 16383.
@@ -105,10 +134,17 @@ public:
     }
 
 private:
-    QRgb Pixel(std::int64_t X, std::int64_t Y) const
+    // The indices i with 0 <= terms[i] + add < limit, terms rising or falling.
+    static std::pair<std::size_t, std::size_t> InsideSpan(const std::vector<std::int64_t> &terms, std::int64_t add,
+                                                          std::uint64_t limit, bool rising)
     {
-        const auto *line = reinterpret_cast<const QRgb *>(bits_ + (Y >> 15) * bytesPerLine_);
-        return line[X >> 15];
+        const auto top = static_cast<std::int64_t>(limit);
+        const auto at = [&terms](auto it) { return static_cast<std::size_t>(it - terms.begin()); };
+        if (rising)
+            return {at(std::partition_point(terms.begin(), terms.end(), [&](std::int64_t t) { return t + add < 0; })),
+                    at(std::partition_point(terms.begin(), terms.end(), [&](std::int64_t t) { return t + add < top; }))};
+        return {at(std::partition_point(terms.begin(), terms.end(), [&](std::int64_t t) { return t + add >= top; })),
+                at(std::partition_point(terms.begin(), terms.end(), [&](std::int64_t t) { return t + add >= 0; }))};
     }
 
     QImage source_;
@@ -297,54 +333,157 @@ private:
     std::vector<std::uint8_t> clampThird_;
 };
 
-template <bool Saturate>
-QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                        QSize scaledSize, const GreySteps &steps)
+template <bool Saturate> void Colour(const FoldedGreySteps &folded, const QRgb *in, QRgb *out, std::size_t n)
 {
-    const ResizeMap map = NearestResizeMap(rotatedSize, scaledSize);
-    const FixedRotation rotation(source, centerX, centerY, angle);
-    std::vector<std::int64_t> termsX;
-    std::vector<std::int64_t> termsY;
-    rotation.ColumnTerms(map.columns, termsX, termsY);
-    const FoldedGreySteps folded(steps);
-    const int width = scaledSize.width();
-    const int height = scaledSize.height();
-    QImage result = NewRaster(width, height);
-    const auto landingRow = [&](int y) { return RowOf(result, steps.mirrorTopBottom ? height - 1 - y : y); };
-    std::array<QRgb, kTileColumns> turned{};
-    ForEachTileRow(width, height, [&](int y, int x0, int x1) {
-        const int n = x1 - x0;
-        const int landingX = steps.mirrorLeftRight ? width - x1 : x0;
-        QRgb *out = landingRow(y) + landingX;
-        const int r = map.rows[static_cast<std::size_t>(y)];
-        if (y > 0 && r == map.rows[static_cast<std::size_t>(y) - 1]) {
-            const QRgb *above = landingRow(y - 1) + landingX;
-            std::copy(above, above + n, out);
-            return;
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = folded.operator()<Saturate>(in[i]);
+}
+
+// The pass over the destination: bands of kTileRows rows, each done by whichever thread
+// takes it, every band a pure function of the inputs, so the pixels are the same however many
+// threads share the work.
+class TurnScaleAndGreyPass {
+public:
+    TurnScaleAndGreyPass(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                         const GreySteps &steps, QImage &out)
+        : rotation_(source, centerX, centerY, angle), folded_(steps), width_(out.width()), height_(out.height()),
+          mirrorLeftRight_(steps.mirrorLeftRight), mirrorTopBottom_(steps.mirrorTopBottom), saturate_(steps.saturate)
+    {
+        map_ = NearestResizeMap(rotatedSize, out.size());
+        rotation_.ColumnTerms(map_.columns, termsX_, termsY_);
+        outside_ = saturate_ ? folded_.operator()<true>(kWhitePixel) : folded_.operator()<false>(kWhitePixel);
+        bits_ = out.bits();
+        bytesPerLine_ = out.bytesPerLine();
+    }
+
+    int Bands() const { return (height_ + kTileRows - 1) / kTileRows; }
+
+    void Band(int band) const
+    {
+        if (saturate_)
+            Band<true>(band);
+        else
+            Band<false>(band);
+    }
+
+private:
+    // A destination row: the row above again, or the columns [first, last) inside the source.
+    struct RowPlan {
+        bool repeat = false;
+        FixedRotation::Row row;
+    };
+
+    template <bool Saturate> void Band(int band) const
+    {
+        const int y0 = band * kTileRows;
+        const int y1 = std::min(height_, y0 + kTileRows);
+        std::array<RowPlan, kTileRows> plans{};
+        for (int y = y0; y < y1; ++y) {
+            RowPlan &plan = plans[static_cast<std::size_t>(y - y0)];
+            const int r = map_.rows[static_cast<std::size_t>(y)];
+            // The first row of a band is always made: the band above may not be done yet.
+            plan.repeat = y > y0 && r == map_.rows[static_cast<std::size_t>(y) - 1];
+            if (!plan.repeat)
+                plan.row = rotation_.RowOf(r, termsX_, termsY_);
         }
-        rotation.WhiteOutside(r, termsX, termsY, static_cast<std::size_t>(x0), static_cast<std::size_t>(x1),
-                              turned.data());
-        if (steps.mirrorLeftRight) {
-            for (int i = 0; i < n; ++i)
-                out[n - 1 - i] = folded.operator()<Saturate>(turned[static_cast<std::size_t>(i)]);
-        } else {
-            for (int i = 0; i < n; ++i)
-                out[i] = folded.operator()<Saturate>(turned[static_cast<std::size_t>(i)]);
+        std::array<QRgb, kTileColumns> made{};
+        std::array<QRgb, kTileColumns> turned{};
+        for (int x0 = 0; x0 < width_; x0 += kTileColumns) {
+            const int x1 = std::min(width_, x0 + kTileColumns);
+            const auto n = static_cast<std::size_t>(x1 - x0);
+            const int landingX = mirrorLeftRight_ ? width_ - x1 : x0;
+            for (int y = y0; y < y1; ++y) {
+                // The row kPrefetchRows further on, in this tile or the next.
+                const int ahead = y + kPrefetchRows < y1 ? y + kPrefetchRows : y + kPrefetchRows - (y1 - y0);
+                const int aheadX = y + kPrefetchRows < y1 ? x0 : x0 + kTileColumns;
+                const RowPlan &next = plans[static_cast<std::size_t>(ahead - y0)];
+                if (ahead < y1 && !next.repeat && aheadX < width_)
+                    rotation_.Prefetch(next.row, termsX_, termsY_, std::size_t(aheadX),
+                                       std::size_t(std::min(width_, aheadX + kTileColumns)));
+                const RowPlan &plan = plans[static_cast<std::size_t>(y - y0)];
+                QRgb *out = LandingRow(y) + landingX;
+                if (plan.repeat) {
+                    const QRgb *above = LandingRow(y - 1) + landingX;
+                    std::copy(above, above + n, out);
+                    continue;
+                }
+                const std::size_t first = std::clamp(plan.row.first, std::size_t(x0), std::size_t(x1));
+                const std::size_t last = std::clamp(plan.row.last, first, std::size_t(x1));
+                QRgb *target = mirrorLeftRight_ ? made.data() : out;
+                std::fill(target, target + (first - std::size_t(x0)), outside_);
+                for (std::size_t i = first; i < last; ++i)
+                    turned[i - first] = rotation_.Pixel(plan.row, termsX_[i], termsY_[i]);
+                Colour<Saturate>(folded_, turned.data(), target + (first - std::size_t(x0)), last - first);
+                std::fill(target + (last - std::size_t(x0)), target + n, outside_);
+                if (mirrorLeftRight_)
+                    std::reverse_copy(made.data(), made.data() + n, out);
+            }
         }
-    });
-    return result;
+    }
+
+    QRgb *LandingRow(int y) const
+    {
+        const int landing = mirrorTopBottom_ ? height_ - 1 - y : y;
+        return reinterpret_cast<QRgb *>(bits_ + static_cast<qsizetype>(landing) * bytesPerLine_);
+    }
+
+    FixedRotation rotation_;
+    FoldedGreySteps folded_;
+    ResizeMap map_;
+    std::vector<std::int64_t> termsX_;
+    std::vector<std::int64_t> termsY_;
+    QRgb outside_ = kWhitePixel;
+    int width_;
+    int height_;
+    bool mirrorLeftRight_;
+    bool mirrorTopBottom_;
+    bool saturate_;
+    uchar *bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
+};
+
+// Runs band(0 .. bands - 1) on this thread and up to threads - 1 others, returning when all
+// are done. Threads that cannot be started leave their share to the others.
+template <typename F> void ShareBands(int bands, int threads, const F &band)
+{
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int b = next.fetch_add(1, std::memory_order_relaxed); b < bands;
+             b = next.fetch_add(1, std::memory_order_relaxed))
+            band(b);
+    };
+    std::vector<std::thread> helpers;
+    try {
+        const int count = std::clamp(threads, 1, std::max(bands, 1)) - 1;
+        helpers.reserve(static_cast<std::size_t>(count));
+        for (int t = 0; t < count; ++t)
+            helpers.emplace_back(work);
+    } catch (...) {
+    }
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
 }
 
 } // namespace
+
+void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                          const GreySteps &steps, QImage &out, int threads)
+{
+    if (IsEmptySize(rotatedSize) || IsEmptyPicture(out))
+        return;
+    const TurnScaleAndGreyPass pass(source, rotatedSize, centerX, centerY, angle, steps, out);
+    ShareBands(pass.Bands(), threads, [&pass](int band) { pass.Band(band); });
+}
 
 QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
                         QSize scaledSize, const GreySteps &steps)
 {
     if (IsEmptySize(rotatedSize) || IsEmptySize(scaledSize))
         return QImage();
-    return steps.saturate
-               ? TurnScaleAndGrey<true>(source, rotatedSize, centerX, centerY, angle, scaledSize, steps)
-               : TurnScaleAndGrey<false>(source, rotatedSize, centerX, centerY, angle, scaledSize, steps);
+    QImage out = NewRaster(scaledSize.width(), scaledSize.height());
+    TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, angle, steps, out, 1);
+    return out;
 }
 
 } // namespace knot

@@ -98,4 +98,11 @@ ChannelTable Compose(const ChannelTable &a, const ChannelTable &b);
 QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
                         QSize scaledSize, const GreySteps &steps);
 
+// The same pass written into `out`, whose size is the scaled size: a kRasterFormat picture
+// that nobody else holds (bits() must not copy). The rows are shared among up to `threads`
+// threads, the calling one among them, and the call returns when all are done; the pixels do
+// not depend on the number. Pixels outside the source get the steps' one white result.
+void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                          const GreySteps &steps, QImage &out, int threads);
+
 } // namespace knot

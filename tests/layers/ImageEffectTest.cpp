@@ -1,6 +1,7 @@
 #include "layers/ImageEffect.h"
 
 #include "layers/PictureOps.h"
+#include "layers/ResultRaster.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <limits>
+#include <new>
 #include <random>
 
 using namespace knot;
@@ -461,4 +463,158 @@ TEST(ImageEffect, ExtremeValuesDoNotOverflow)
         else
             EXPECT_NO_THROW(ApplyImageEffect(d, picture)); // a negative scale gives an empty picture
     }
+}
+
+// Every quadrant of the turn, where the span of columns inside the source changes direction,
+// at sizes that take one band of rows and several (shared among threads), enlarged and shrunk.
+TEST(ImageEffect, EveryQuadrantMatchesTheSteps)
+{
+    std::mt19937 random(11);
+    const struct {
+        int w, h, rateWidth, rateHeight;
+    } sizes[] = {{7, 5, 100, 100}, {40, 23, 170, 90}, {130, 90, 100, 100}, {150, 97, 250, 250}};
+    const int angles[] = {0, 1, 44, 89, 90, 91, 135, 179, 180, 181, 226, 269, 270, 271, 315, 359, 360};
+    for (const auto &size : sizes) {
+        const QImage source =
+            Picture(size.w, size.h, [&](int, int) { return 0xFF000000u | (random() & 0xFFFFFFu); });
+        for (const int angle : angles) {
+            TImageEffectData d;
+            d.Angle = angle;
+            d.RateWidth = size.rateWidth;
+            d.RateHeight = size.rateHeight;
+            d.Saturation = angle % 2 == 0 ? 0 : 40;
+            d.Contrast = 30;
+            d.Flip = angle % 3 == 0;
+            d.Flop = angle % 4 == 0;
+            EXPECT_EQ(Processed(d, source), StepByStep(d, source))
+                << size.w << "x" << size.h << " at " << size.rateWidth << "/" << size.rateHeight << " %, angle "
+                << angle;
+        }
+    }
+}
+
+// ---- Into a kept result ---------------------------------------------------------------------
+
+namespace {
+
+TImageEffectData Turned(int angle, int rate)
+{
+    TImageEffectData d;
+    d.Angle = angle;
+    d.RateWidth = d.RateHeight = rate;
+    d.Contrast = 20;
+    return d;
+}
+
+} // namespace
+
+TEST(ImageEffectInto, KeptResultIsWrittenAgainAndHeldCopiesAreNot)
+{
+    const QImage source = Levels(300, 200);
+    QImage out;
+    ApplyImageEffect(Turned(30, 100), source, out);
+    EXPECT_EQ(out, Processed(Turned(30, 100), source));
+    const uchar *memory = out.constBits();
+
+    // Another setting, the same size: the same memory.
+    TImageEffectData brighter = Turned(30, 100);
+    brighter.Brightness = 40;
+    ApplyImageEffect(brighter, source, out);
+    EXPECT_EQ(out.constBits(), memory);
+    EXPECT_EQ(out, Processed(brighter, source));
+
+    // Smaller: it still fits.
+    ApplyImageEffect(Turned(10, 60), source, out);
+    EXPECT_EQ(out.constBits(), memory);
+    EXPECT_EQ(out, Processed(Turned(10, 60), source));
+
+    // Someone holds the result: it stays as it was and the new one goes elsewhere.
+    const QImage held = out;
+    const QImage heldPixels = held.copy();
+    ApplyImageEffect(brighter, source, out);
+    EXPECT_NE(out.constBits(), held.constBits());
+    EXPECT_EQ(held, heldPixels);
+    EXPECT_EQ(out, Processed(brighter, source));
+
+    // A picture that is not the pipeline's own, of the result's size, is written in place.
+    QImage plain = NewRaster(out.width(), out.height());
+    const uchar *plainMemory = plain.constBits();
+    ApplyImageEffect(Turned(30, 100), source, plain);
+    EXPECT_EQ(plain.constBits(), plainMemory);
+    EXPECT_EQ(plain, Processed(Turned(30, 100), source));
+}
+
+TEST(ImageEffectInto, SourceMayBeTheResultOrAnotherFormat)
+{
+    const QImage source = Levels(60, 40);
+    QImage picture = source.copy();
+    ApplyImageEffect(Turned(45, 100), picture, picture);
+    EXPECT_EQ(picture, Processed(Turned(45, 100), source));
+
+    // The result's own size and memory as the source: read whole before it is written.
+    QImage same = Processed(Turned(0, 100), source);
+    const QImage expected = Processed(Turned(0, 100), same);
+    ApplyImageEffect(Turned(0, 100), same, same);
+    EXPECT_EQ(same, expected);
+
+    QImage out;
+    ApplyImageEffect(Turned(45, 100), source.convertToFormat(QImage::Format_RGB888), out);
+    EXPECT_EQ(out, Processed(Turned(45, 100), source));
+    EXPECT_EQ(out.format(), kRasterFormat);
+}
+
+TEST(ImageEffectInto, RefusalsLeaveTheResultAlone)
+{
+    QImage out;
+    ApplyImageEffect(Turned(30, 100), Levels(50, 50), out);
+    const QImage before = out.copy();
+    const uchar *memory = out.constBits();
+    EXPECT_THROW(ApplyImageEffect(TImageEffectData{}, Levels(1, 5), out), KnotError);
+    TImageEffectData huge;
+    huge.RateWidth = huge.RateHeight = 300000;
+    EXPECT_THROW(ApplyImageEffect(huge, Levels(100, 100), out), KnotError);
+    EXPECT_EQ(out.constBits(), memory);
+    EXPECT_EQ(out, before);
+
+    // A scaled side of 0 gives an empty result.
+    TImageEffectData tiny;
+    tiny.RateWidth = 5;
+    ApplyImageEffect(tiny, Levels(10, 10), out);
+    EXPECT_TRUE(out.isNull());
+}
+
+TEST(ImageEffectInto, MemoryThatCannotBeHadLeavesTheResultAlone)
+{
+    const QImage source = Levels(200, 100);
+    DropSpareResultBlock(); // else the result could lie in a larger block let go before
+    QImage out;
+    ApplyImageEffect(Turned(0, 100), source, out);
+    const QImage before = out.copy();
+    const QImage halfSize = Processed(Turned(0, 50), source);
+    DropSpareResultBlock();
+    const RasterAllocationLimit limit(1000);
+    // Larger than the kept result: new memory is needed and refused.
+    EXPECT_THROW(ApplyImageEffect(Turned(30, 100), source, out), std::bad_alloc);
+    EXPECT_EQ(out, before);
+    // The kept result's own memory needs no allocation.
+    ApplyImageEffect(Turned(0, 50), source, out);
+    EXPECT_EQ(out, halfSize);
+}
+
+TEST(ImageEffectInto, ALetGoResultIsTheNextOnesMemory)
+{
+    const QImage source = Levels(400, 300);
+    DropSpareResultBlock();
+    const uchar *memory = nullptr;
+    {
+        QImage first;
+        ApplyImageEffect(Turned(30, 200), source, first);
+        memory = first.constBits();
+    }
+    EXPECT_GE(SpareResultBytes(), std::size_t(4) * 1000 * 700);
+    QImage second = source;
+    ApplyImageEffect(Turned(30, 150), second); // the two-argument call gets it too
+    EXPECT_EQ(second.constBits(), memory);
+    EXPECT_EQ(SpareResultBytes(), 0u);
+    EXPECT_EQ(second, Processed(Turned(30, 150), source));
 }

@@ -1,5 +1,7 @@
 #include "layers/PictureOps.h"
 
+#include "layers/ImageEffect.h"
+
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
 #include "support/ReferencePictureOps.h"
@@ -193,3 +195,34 @@ TEST(PictureOps, TurnScaleAndGreyIsRotationResizeGreyAndMirrors)
     }
 }
 
+
+// The rows are shared among threads in bands; the pixels must not depend on how many.
+TEST(PictureOps, ThePassGivesTheSamePixelsOnAnyNumberOfThreads)
+{
+    const QImage source = RandomPicture(301, 203, 5);
+    GreySteps steps;
+    steps.red = ContrastTable(60);
+    steps.green = BrightnessTable(-40);
+    steps.blue = OffsetTable(30);
+    steps.saturate = true;
+    steps.saturation = SaturationTable(300);
+    for (int i = 0; i < 256; ++i)
+        steps.grey[std::size_t(i)] = Px(255 - i, 255 - i, 255 - i);
+    const struct {
+        int angle;
+        QSize scaled;
+        bool mirrors;
+    } cases[] = {{30, {190, 170}, false}, {30, {700, 650}, true}, {200, {333, 129}, true}, {90, {204, 302}, false}};
+    for (const auto &c : cases) {
+        const QSize rotated = GetRotatedSize(source.width(), source.height(), c.angle);
+        steps.mirrorLeftRight = steps.mirrorTopBottom = c.mirrors;
+        const QImage one = TurnScaleAndGrey(source, rotated, rotated.width() / 2, rotated.height() / 2, c.angle,
+                                            c.scaled, steps);
+        for (const int threads : {2, 3, 8}) {
+            QImage out = NewRaster(c.scaled.width(), c.scaled.height());
+            TurnScaleAndGreyInto(source, rotated, rotated.width() / 2, rotated.height() / 2, c.angle, steps, out,
+                                 threads);
+            EXPECT_EQ(out, one) << "angle " << c.angle << " on " << threads << " threads";
+        }
+    }
+}

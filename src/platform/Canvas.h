@@ -56,12 +56,15 @@ struct CanvasPen {
 };
 
 // The raster is referred to, not owned: it may be replaced (resized) while the
-// canvas lives, and the canvas then draws on the new one.
+// canvas lives, and the canvas then draws on the new one. The canvas draws in
+// the program's raster format: a raster in another format is converted to it,
+// in place, before anything is drawn (std::bad_alloc when that cannot be held).
 class RasterCanvas {
 public:
     explicit RasterCanvas(QImage &raster) : raster_(&raster) {}
 
-    QImage &Raster() { return *raster_; }
+    // The raster, in the raster format: what writes whole pixels works on.
+    QImage &Raster();
     CanvasFont &Font() { return font_; }
     const CanvasFont &Font() const { return font_; }
     CanvasBrush &Brush() { return brush_; }

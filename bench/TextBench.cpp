@@ -2,9 +2,13 @@
 // in the same run: compare the pairs as ratios.
 #include "layers/FontLayer.h"
 #include "plate/PlateLabels.h"
+#include "platform/FontDescription.h"
+#include "platform/GlyphRasterizer.h"
 #include "platform/Raster.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -43,6 +47,101 @@ void BM_MemsetOfTheLayerRaster(benchmark::State &state)
         std::memset(raster.bits(), 0xFF, static_cast<std::size_t>(raster.sizeInBytes()));
         benchmark::DoNotOptimize(raster.constBits());
     }
+}
+
+// Long lines at the largest size, 220 pt (293 pixels): time per character
+// should not grow with the length. 100 characters are near the widest text
+// a layer takes.
+constexpr int kLargestPoints = 220;
+
+QString ChineseText(int length)
+{
+    const QString characters = QString::fromUtf8("中国结艺字版福寿喜庆");
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text += characters[i % characters.size()];
+    return text;
+}
+
+FontDescription LargestFont()
+{
+    FontDescription d;
+    d.face = QStringLiteral("WenQuanYi Zen Hei");
+    d.height = -PointsToPixels(kLargestPoints);
+    return d;
+}
+
+QImage GreyCell(const FontDescription &font, const QString &text)
+{
+    const QSize cell = MeasureTextCell(font, text);
+    QImage grey(cell, QImage::Format_Grayscale8);
+    grey.fill(0);
+    return grey;
+}
+
+void PerCharacter(benchmark::State &state, int length)
+{
+    state.counters["per_char"]
+        = benchmark::Counter(length, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_MemsetOfTheGreyCell_220pt(benchmark::State &state)
+{
+    const int length = static_cast<int>(state.range(0));
+    QImage grey = GreyCell(LargestFont(), ChineseText(length));
+    for (auto _ : state) {
+        std::memset(grey.bits(), 0, static_cast<std::size_t>(grey.sizeInBytes()));
+        benchmark::DoNotOptimize(grey.constBits());
+    }
+    PerCharacter(state, length);
+}
+
+void BM_DrawGlyphs_220pt(benchmark::State &state)
+{
+    const int length = static_cast<int>(state.range(0));
+    const FontDescription font = LargestFont();
+    const QString text = ChineseText(length);
+    QImage grey = GreyCell(font, text);
+    for (auto _ : state) {
+        DrawGlyphs(grey, 0, 0, font, text);
+        benchmark::DoNotOptimize(grey.constBits());
+    }
+    PerCharacter(state, length);
+}
+
+// The baseline: the whole line in one drawText, as Qt draws it by itself.
+void BM_OneDrawText_220pt(benchmark::State &state)
+{
+    const int length = static_cast<int>(state.range(0));
+    const FontDescription font = LargestFont();
+    const QString text = ChineseText(length);
+    QImage grey = GreyCell(font, text);
+    const QFont qfont = ToQFont(font);
+    for (auto _ : state) {
+        QPainter painter(&grey);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(qfont);
+        painter.setPen(Qt::white);
+        painter.drawText(QPoint(0, QFontMetrics(qfont, &grey).ascent()), text);
+        painter.end();
+        benchmark::DoNotOptimize(grey.constBits());
+    }
+    PerCharacter(state, length);
+}
+
+void BM_RenderFontLayer_220pt(benchmark::State &state)
+{
+    const int length = static_cast<int>(state.range(0));
+    TKnotFontLayerData d;
+    d.Text = ChineseText(length);
+    d.FontName = QStringLiteral("WenQuanYi Zen Hei");
+    d.FontSize = kLargestPoints;
+    QImage raster;
+    for (auto _ : state) {
+        RenderFontLayer(d, raster);
+        benchmark::DoNotOptimize(raster.constBits());
+    }
+    PerCharacter(state, length);
 }
 
 // The largest plate: 500 x 500 knots at knot size 19, one picture for both benchmarks.
@@ -94,6 +193,10 @@ void BM_MemsetOfThePlatePicture(benchmark::State &state)
 
 BENCHMARK(BM_MemsetOfTheLayerRaster)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFontLayer_72pt_45deg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemsetOfTheGreyCell_220pt)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawGlyphs_220pt)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDrawText_220pt)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFontLayer_220pt)->Arg(25)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemsetOfThePlatePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawMarginLabels_500x500_K19)->Unit(benchmark::kMillisecond);
 

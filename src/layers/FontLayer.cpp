@@ -1,6 +1,7 @@
 #include "layers/FontLayer.h"
 
 #include "platform/Canvas.h"
+#include "platform/Error.h"
 #include "platform/Raster.h"
 #include "textengine/SatinFont.h"
 
@@ -9,11 +10,44 @@
 namespace knot {
 
 namespace {
+
 constexpr int kBorder = 8;
+
+// A plate is at most 500 knots a side, one pixel per knot: a text raster far
+// beyond these could never be shown, and it would take seconds and gigabytes
+// to draw. Qt's scan converter also counts in 16.16 fixed point below 32768.
+constexpr qint64 kMaxTextRasterSide = 30000;
+constexpr qint64 kMaxTextRasterPixels = 100'000'000;
+
+// Every character that inks takes a pixel or more, so a longer text cannot fit
+// the side either; refusing it before measuring also keeps Qt's 26.6 fixed-point
+// advances far from overflowing.
+constexpr qsizetype kMaxTextLength = kMaxTextRasterSide;
+
+void CheckTextLength(const QString &text)
+{
+    if (text.size() > kMaxTextLength)
+        throw KnotError(QStringLiteral("文字太长：这段文字有 %1 个字符，文字层最多只能有 %2 个字符。")
+                            .arg(text.size())
+                            .arg(kMaxTextLength));
 }
+
+void CheckTextRasterSize(qint64 width, qint64 height)
+{
+    if (width >= 0 && height >= 0 && width <= kMaxTextRasterSide && height <= kMaxTextRasterSide && width * height <= kMaxTextRasterPixels)
+        return;
+    throw KnotError(QStringLiteral("文字太长或字号太大：这段文字要画成 %1 × %2 像素，"
+                                   "文字层最多只能每边 %3 像素、共 1 亿像素。请减少文字或改小字号。")
+                        .arg(width)
+                        .arg(height)
+                        .arg(kMaxTextRasterSide));
+}
+
+} // namespace
 
 void RenderFontLayer(const TKnotFontLayerData &Data, QImage &Raster)
 {
+    CheckTextLength(Data.Text);
     RasterCanvas canvas(Raster);
     TSatinFont font(&canvas);
     font.SetQuality(fqNone);
@@ -26,6 +60,8 @@ void RenderFontLayer(const TKnotFontLayerData &Data, QImage &Raster)
     font.Effect().SetAngle(static_cast<TSatinAngle>(static_cast<std::uint16_t>(Data.Angle & 0xFFFF)));
 
     const QSize extent = font.TextExtent(Data.Text);
+    // Before the raster is touched: a refused text leaves the layer as it was.
+    CheckTextRasterSize(qint64(extent.width()) + 2 * kBorder, qint64(extent.height()) + 2 * kBorder);
     Raster = NewRaster(extent.width() + 2 * kBorder, extent.height() + 2 * kBorder);
     canvas.Brush().Color = clWhite;
     canvas.Pen().Color = clWhite;

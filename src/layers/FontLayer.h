@@ -8,7 +8,10 @@ namespace knot {
 
 // Replaces the raster (size and every pixel) with the layer's text at one
 // pixel per knot: black on white, turned by the record's angle, inside an
-// 8-pixel white border. The same record always gives the same raster.
+// 8-pixel white border. The same record always gives the same raster. A text
+// of more than 30000 characters, or whose raster would be more than 30000
+// pixels on a side or 100 million pixels in all, is refused with a KnotError
+// before anything is drawn, the raster left as it was.
 void RenderFontLayer(const TKnotFontLayerData &Data, QImage &Raster);
 
 } // namespace knot

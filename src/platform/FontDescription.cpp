@@ -101,7 +101,23 @@ QFont ToQFont(const FontDescription &d)
 QSize MeasureTextCell(const FontDescription &description, const QString &text)
 {
     const QFontMetrics metrics(ToQFont(description), MeasuringDevice());
-    return {metrics.horizontalAdvance(text), metrics.height()};
+    return {metrics.horizontalAdvance(WithoutControlCharacters(text)), metrics.height()};
+}
+
+QString WithoutControlCharacters(const QString &text)
+{
+    const auto dropped = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+    };
+    if (std::none_of(text.begin(), text.end(), dropped))
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (!dropped(c))
+            kept += c;
+    return kept;
 }
 
 } // namespace knot

@@ -38,7 +38,17 @@ bool IsFontFamilyInstalled(const QString &family);
 // back to the default family.
 QFont ToQFont(const FontDescription &description);
 
-// Advance width and cell height (ascent + descent) of the unturned string.
+// Advance width and cell height (ascent + descent) of the unturned string,
+// without its control characters.
 QSize MeasureTextCell(const FontDescription &description, const QString &text);
+
+// The text as it is measured and drawn: without the C0 control characters
+// other than tab, line feed and carriage return. Those have no glyph in a
+// face's character set, yet the default CJK face maps them to empty glyphs:
+// whether one got that empty glyph or the face's missing-glyph box depended on
+// whether Qt, which loads fallback faces lazily, had already loaded the CJK
+// face for the same font, so the same text measured and drew differently in a
+// fresh process and later. Taken out, they draw nothing and take no room.
+QString WithoutControlCharacters(const QString &text);
 
 } // namespace knot

@@ -11,6 +11,7 @@ namespace knot {
 // anti-aliasing. (x, y) is the top-left of the text cell, the reference point:
 // the text is turned about it by the description's escapement, counter-clockwise
 // on screen for a positive angle. Nothing else of the raster is touched.
+// Control characters are left out, as in MeasureTextCell.
 void DrawGlyphs(QImage &grey, int x, int y, const FontDescription &font, const QString &text);
 
 } // namespace knot

@@ -135,6 +135,8 @@ void TSatinMask::Downsample(const QImage &WorkBitmap, QSize Size)
                    || WorkBitmap.height() < Size.height() * f))
         throw std::invalid_argument("oversampled raster smaller than the mask");
     Resize(Size, AlignTo4(WorkBitmap.width()));
+    if (empty) // a zero-width text: rows of no bytes and no raster to read them from
+        return;
     for (int r = 0; r < FHeight; ++r) {
         std::uint8_t *out = Row(r);
         const auto in = [&](int i) { return WorkBitmap.constScanLine(r * f + i); };

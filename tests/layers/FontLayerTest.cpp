@@ -1,5 +1,6 @@
 #include "layers/FontLayer.h"
 #include "platform/Canvas.h"
+#include "platform/Error.h"
 #include "platform/Raster.h"
 #include "textengine/SatinFont.h"
 
@@ -139,4 +140,75 @@ TEST(FontLayer, AnEmptyTextLeavesJustTheWhiteBorder)
     EXPECT_EQ(raster.width(), 16);
     EXPECT_EQ(raster.height(), Extent(d).height() + 16);
     EXPECT_EQ(KnotsOf(raster).count, 0);
+}
+
+TEST(FontLayer, ZeroWidthTextsLeaveJustTheWhiteBorder)
+{
+    for (const QString &text : {QStringLiteral("\u200B"), QString(1, QChar(0)), QString(5, QChar(0)),
+                                QStringLiteral("\u200B\u200B\uFEFF")}) {
+        TKnotFontLayerData d = Layer("", "DejaVu Sans", 20);
+        d.Text = text;
+        const QImage raster = Rendered(d);
+        EXPECT_EQ(raster.width(), 16) << text.size();
+        EXPECT_EQ(raster.height(), Extent(d).height() + 16) << text.size();
+        EXPECT_EQ(KnotsOf(raster).count, 0) << text.size();
+    }
+}
+
+TEST(FontLayer, ControlCharactersRenderTheSameTheFirstTimeAndLater)
+{
+    // Each record at a size nothing else draws, so its first rendering meets a
+    // font whose fallback faces are not loaded yet.
+    struct Case {
+        char16_t control;
+        int points;
+    };
+    for (const Case c : {Case{0x0001, 20}, Case{0x0000, 23}, Case{0x001B, 26}}) {
+        TKnotFontLayerData d = Layer("福", "DejaVu Sans", c.points);
+        d.Text.prepend(QChar(c.control));
+        const QImage first = Rendered(d);
+        EXPECT_EQ(first, Rendered(d)) << int(c.control);
+        TKnotFontLayerData plain = d;
+        plain.Text = QString::fromUtf8("福");
+        EXPECT_EQ(first, Rendered(plain)) << int(c.control); // a control draws and takes nothing
+    }
+}
+
+TEST(FontLayer, ATextTooLargeForAnyPlateIsRefusedBeforeTheRasterChanges)
+{
+    const QString chinese = QString::fromUtf8("中国结艺字版福寿喜庆");
+    const auto repeated = [&](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += chinese[i % chinese.size()];
+        return text;
+    };
+    struct Case {
+        int length;
+        int points;
+        int angle;
+    };
+    // Too wide, too tall once turned, too many pixels once turned half way, too many characters.
+    for (const Case c : {Case{10000, 220, 0}, Case{120, 220, 90}, Case{80, 220, 45}, Case{30001, 5, 0}}) {
+        TKnotFontLayerData d = Layer("", "WenQuanYi Zen Hei", c.points, c.angle);
+        d.Text = repeated(c.length);
+        QImage raster = NewRaster(3, 2);
+        raster.fill(0xFF123456u);
+        const QImage before = raster.copy();
+        try {
+            RenderFontLayer(d, raster);
+            ADD_FAILURE() << c.length << " characters were drawn";
+        } catch (const KnotError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("文字太长"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(raster, before);
+    }
+    // The bound is on the raster, border included: the last length that fits is drawn.
+    TKnotFontLayerData fits = Layer("", "WenQuanYi Zen Hei", 220);
+    fits.Text = repeated(1);
+    const int perCharacter = Extent(fits).width();
+    fits.Text = repeated((30000 - 16) / perCharacter);
+    ASSERT_LE(Extent(fits).width() + 16, 30000);
+    ASSERT_GT(Extent(fits).width() + 16 + perCharacter, 30000);
+    EXPECT_EQ(Rendered(fits).width(), Extent(fits).width() + 16);
 }

@@ -2,12 +2,14 @@
 #include "platform/FontDescription.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/SharedRandom.h"
+#include "textengine/OneCallGlyphs.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace knot;
+using knot::test::DrawGlyphsInOneCall;
 
 namespace {
 
@@ -117,6 +119,84 @@ TEST(PlatformFont, TextIsTurnedCounterClockwiseAboutTheTopLeftOfItsCell)
             if (grey.constScanLine(y)[x] && x >= 10 && x < 10 + cell.height() && y < 60 && y >= 60 - cell.width())
                 ++inside;
     EXPECT_EQ(inside, ink);
+}
+
+TEST(PlatformFont, GlyphsDrawnAFewAtATimeAreThePixelsOfOneDrawText)
+{
+    struct Style {
+        const char *face;
+        bool bold;
+    };
+    const Style styles[] = {{"WenQuanYi Zen Hei", false}, {"DejaVu Sans", true}, {"AR PL UMing CN", false},
+                            {"DejaVu Serif", false}};
+    const char *texts[] = {
+        "中国结艺字版福寿喜中国结艺字版福寿喜", // more glyphs than one fill takes
+        "Knot office fi ffl AVAWAY To.",         // ligatures and close pairs
+        "結A 福b\tc 中文English混排",            // fallback runs and a tab
+        "\x01福\x1b",                          // controls
+        "e\u0301 Ä שלום ab",                    // a combining mark, right to left
+        "\u200b",
+        "a\u2028b\nc\rd", // separators that would break a laid-out line
+    };
+    struct Size {
+        int pixels;
+        int escapement;
+    };
+    // Large sizes are drawn from outlines, small ones from Qt's glyph cache; level
+    // text both ways up, and turned text, which keeps to one call.
+    const Size sizes[] = {{16, 0}, {27, 1800}, {60, 0}, {140, 0}, {293, 0}, {293, 1800}, {60, 900}, {27, -300}};
+    for (const Style &style : styles)
+        for (const Size &size : sizes)
+            for (const char *text : texts) {
+                FontDescription d = Face(style.face, size.pixels);
+                d.weight = style.bold ? 700 : 400;
+                d.escapement = size.escapement;
+                const QString string = QString::fromUtf8(text);
+                const QSize cell = MeasureTextCell(d, string);
+                const int h = cell.height();
+                // Room for the text every way it turns about its top-left.
+                QSize canvas(cell.width() + 2 * h, 3 * h);
+                QPoint at(h, h);
+                if (size.escapement == 1800) {
+                    at = QPoint(cell.width() + h, 2 * h);
+                } else if (size.escapement != 0) {
+                    canvas = QSize(2 * (cell.width() + h), 2 * (cell.width() + h));
+                    at = QPoint(canvas.width() / 2, canvas.height() / 2);
+                }
+                QImage expected(canvas, QImage::Format_Grayscale8);
+                expected.fill(0);
+                DrawGlyphsInOneCall(expected, at.x(), at.y(), d, string);
+                ASSERT_EQ(Drawn(d, string, canvas, at), expected) << style.face << " " << size.pixels << " px, "
+                                                                  << size.escapement / 10 << " deg, bold "
+                                                                  << style.bold << ": " << text;
+            }
+}
+
+TEST(PlatformFont, ControlCharactersTakeNoRoomAndDrawNothingWhateverCameBefore)
+{
+    // Each case at a size nothing else uses, so that its first measurement meets
+    // a font that has not loaded its fallback faces yet.
+    struct Case {
+        char16_t control;
+        const char *face;
+        int pixels;
+    };
+    const Case cases[] = {{0x0001, "DejaVu Sans", 37}, {0x0000, "DejaVu Sans", 39}, {0x001B, "DejaVu Sans", 41},
+                          {0x001F, "AR PL UMing CN", 43}, {0x0008, "WenQuanYi Zen Hei", 45}};
+    for (const Case &c : cases) {
+        const FontDescription d = Face(c.face, c.pixels);
+        const QString control(QChar(c.control));
+        const QString fu = QString::fromUtf8("福");
+        const QSize first = MeasureTextCell(d, control + fu);
+        EXPECT_EQ(first, MeasureTextCell(d, control + fu)) << c.face << " " << int(c.control);
+        EXPECT_EQ(first, MeasureTextCell(d, fu)) << c.face << " " << int(c.control);
+        EXPECT_EQ(MeasureTextCell(d, control).width(), 0) << c.face << " " << int(c.control);
+        EXPECT_EQ(Ink(Drawn(d, control)), 0) << c.face << " " << int(c.control);
+        EXPECT_EQ(Drawn(d, control + fu + control), Drawn(d, fu)) << c.face << " " << int(c.control);
+    }
+    // Tab, line feed and carriage return are kept: a tab still moves the text on.
+    const FontDescription d = Face("DejaVu Sans", 16);
+    EXPECT_GT(MeasureTextCell(d, QStringLiteral("a\tb")).width(), MeasureTextCell(d, QStringLiteral("ab")).width());
 }
 
 TEST(PlatformRandom, DrawsStayInRangeAndRepeatFromASeed)

@@ -7,7 +7,8 @@
 //   as a fresh picture (the two-argument call), into a kept result, and on one thread (also
 //   at 0 degrees);
 // - a setting change of a layer at 100 % (0 and 30 degrees): the layer's raster remade in
-//   place, against a memset of that raster; and the same with fresh memory each time.
+//   place, against a memset of that raster or of the largest plate's picture; and the same
+//   with fresh memory each time.
 #include "layers/ImageEffect.h"
 #include "layers/PictureOps.h"
 #include "layers/ResultRaster.h"
@@ -186,13 +187,16 @@ TImageEffectData LayerAt(int angle)
     return d;
 }
 
-// The layer's raster is remade from the source in place, a setting changing each time.
+// The layer's raster is remade from the source in place, a setting changing each time. The
+// second argument picks the memset: 0 of the layer's raster, 1 of the picture of the largest
+// plate (500 x 500 knots of 19 pixels, 9,624 pixels square), the plate's own baseline.
 void BM_SettingChange_100pct(benchmark::State &state)
 {
     TImageEffectData data = LayerAt(static_cast<int>(state.range(0)));
     QImage layer;
     ApplyImageEffect(data, Source(), layer);
-    std::vector<uchar> buffer(static_cast<std::size_t>(layer.sizeInBytes()), 1);
+    const std::size_t plateBytes = std::size_t{9624} * 9624 * 4;
+    std::vector<uchar> buffer(state.range(1) != 0 ? plateBytes : static_cast<std::size_t>(layer.sizeInBytes()), 1);
     Paired(
         state, "x_memset",
         [&] {
@@ -240,7 +244,7 @@ void BM_SettingChange_100pct_FreshMemory(benchmark::State &state)
 KNOT_PAIRED_BENCHMARK(BM_Pipeline_30deg_50pct_AllSettings);
 KNOT_PAIRED_BENCHMARK(BM_Pipeline_30deg_50pct_AllSettings_IntoKeptResult);
 KNOT_PAIRED_BENCHMARK(BM_Pipeline_50pct_AllSettings_OneThread)->Arg(0)->Arg(30);
-KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct)->Arg(0)->Arg(30);
+KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct)->Args({0, 0})->Args({30, 0})->Args({0, 1})->Args({30, 1});
 KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct_FreshMemory)->Arg(0)->Arg(30);
 
 int main(int argc, char **argv)

@@ -346,8 +346,32 @@ void MarginLabelPainter::Paint(QImage &picture, const PlateLabelInput &input, st
         masks.Get(input.rowCounts[r], false);
     }
     const int extent = masks.Extent();
+    // Labels keep to the margin; where none reaches into the knot cells, areas among the
+    // cells (most of a partial redraw's) have nothing to draw.
+    const QRect cells(at.m, at.m, std::max(w * at.k, 0), std::max(h * at.k, 0));
+    bool cellsClear = !whole;
+    for (int c = 0; c < w && cellsClear; ++c) {
+        const LabelMask &number = masks.Get(c + 1, true);
+        const LabelMask &count = masks.Get(input.columnCounts[c], true);
+        const int x = at.ColumnX(c);
+        cellsClear = !cells.intersects(QRect(x, at.m - number.height - 8, number.width, number.height))
+                     && !cells.intersects(QRect(x, at.ph - at.m + 8, number.width, number.height))
+                     && !cells.intersects(QRect(x, at.ph - at.hc - 5, count.width, count.height));
+    }
+    for (int r = 0; r < h && cellsClear; ++r) {
+        const LabelMask &number = masks.Get(r + 1, false);
+        const LabelMask &count = masks.Get(input.rowCounts[r], false);
+        const int y = at.RowY(r);
+        cellsClear = !cells.intersects(QRect(at.m - number.width - 8, y, number.width, number.height))
+                     && !cells.intersects(QRect(at.pw - at.m + 8, y, number.width, number.height))
+                     && !cells.intersects(QRect(at.pw - at.wr - 5, y, count.width, count.height));
+    }
+    cellsClear = cellsClear && !cells.intersects(at.ColumnDot().adjusted(-2, -2, 2, 2))
+                 && !cells.intersects(at.RowDot().adjusted(-2, -2, 2, 2));
 
     for (const QRect &area : areas) {
+        if (cellsClear && cells.contains(area))
+            continue;
         // Columns: numbers above and below the knot area, foreground counts at the bottom.
         PaintDot(picture, dots_[0], at.ColumnDot(), DarkenColor(input.faceColor, 0.6), input.faceColor, area, whole);
         const auto [c0, c1] =

@@ -21,34 +21,6 @@ constexpr int kUsualMaxFontSize = 48;
 constexpr int kMaxFontSize = 220;
 constexpr int kBorder = 8;
 
-// Open findings, kept in fuzz/findings/FontLayer: a text that draws nothing (zero-width, marks
-// or separators of lines only) passes a null pointer to memcpy, and a C0 control character is
-// measured wider on its first drawing in a process. Until the text engine is mended these texts
-// are left out, so that a run looks for anything else; KNOTPLATE_FUZZ_OPEN_FINDINGS=1 keeps them.
-bool OpenFinding(const QString &text)
-{
-    if (fuzz::CheckOpenFindings())
-        return false;
-    bool drawsSomething = false;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20)
-            return true;
-        switch (c.category()) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Mark_NonSpacing:
-        case QChar::Mark_SpacingCombining:
-        case QChar::Mark_Enclosing:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            break;
-        default:
-            drawsSomething = true;
-        }
-    }
-    return !text.isEmpty() && !drawsSomething;
-}
-
 QString FontName(FuzzedDataProvider &input)
 {
     // Installed faces (Latin, CJK with and without bitmaps), the default, and faces that are not there.
@@ -113,8 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     record.Angle = input.ConsumeIntegralInRange(0, 360);
     record.FontName = FontName(input);
     record.Text = Text(input);
-    if (OpenFinding(record.Text))
-        return 0;
     const QString what = Describe(record);
 
     // The renderer replaces whatever raster it is handed.

@@ -419,6 +419,19 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
 {
     if (FImageLayerIndex < 0)
         return;
+    const auto image = static_cast<std::size_t>(FImageLayerIndex);
+    const auto layer = static_cast<std::size_t>(FLayerIndex);
+    if (FLayerKinds[layer] == lkImage) {
+        // The new raster goes into the old one's memory when nobody else holds it: fresh
+        // memory costs far more to write. A failure leaves the raster as it was.
+        TRedrawMemory memory = ReserveRedraw();
+        const QRect before = CurrentLayerKnots();
+        ApplyImageEffect(Data, FImageSources[image], FLayerBitmaps[layer]);
+        FImageLayers[image] = Data;
+        Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
+        Paint();
+        return;
+    }
     QImage raster = RenderCurrentLayer(nullptr, &Data);
     TRedrawMemory memory = ReserveRedraw();
     const QRect before = CurrentLayerKnots();

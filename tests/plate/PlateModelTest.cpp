@@ -501,3 +501,26 @@ TEST(PlateModel, AChangeWhoseRedrawCannotGetMemoryChangesNothing)
     EXPECT_EQ(changes.count, 0);
     EXPECT_EQ(kept, before.picture);
 }
+
+TEST(PlateModel, NewPictureSettingsReuseTheLayersRasterUnlessACopyIsKept)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    plate.AddImageLayer(At(0, 0), Solid(4, 4));
+    TKnotImageLayerData data;
+    plate.GetImageLayerData(data);
+    data.Invert = true;
+    plate.SetImageLayerData(data);
+    const uchar *memory = plate.LayerBitmap(0).constBits();
+    data.Invert = false;
+    plate.SetImageLayerData(data);
+    EXPECT_EQ(plate.LayerBitmap(0).constBits(), memory);
+    EXPECT_EQ(plate.LayerBitmap(0), Solid(4, 4));
+
+    const QImage kept = plate.LayerBitmap(0);
+    data.Invert = true;
+    plate.SetImageLayerData(data);
+    EXPECT_EQ(kept, Solid(4, 4)); // written elsewhere
+    EXPECT_EQ(plate.LayerBitmap(0), Solid(4, 4, kWhitePixel));
+    EXPECT_FALSE(Foreground(plate, 1, 1));
+}

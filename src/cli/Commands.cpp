@@ -1,7 +1,6 @@
 #include "cli/Commands.h"
 
 #include "cli/RenderJob.h"
-#include "layers/PictureFile.h"
 #include "layers/PictureFormats.h"
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
@@ -27,15 +26,7 @@ int Render(const QStringList &arguments, QTextStream &err)
     const RenderJob &job = std::get<RenderJob>(parsed);
     try {
         TPlateModel plate;
-        plate.SetPlateData(job.plate);
-        for (const LayerRequest &layer : job.layers) {
-            if (layer.kind == LayerRequest::Kind::Image)
-                plate.AddImageLayer(layer.image, LoadPictureFile(layer.imagePath));
-            else
-                plate.AddFontLayer(layer.text);
-            if (layer.center)
-                plate.CenterLayer();
-        }
+        BuildPlate(job, plate);
         plate.SaveToFile(job.output);
     } catch (const KnotError &error) {
         err << QStringLiteral("knotplate-cli render: ") << error.message() << Qt::endl;

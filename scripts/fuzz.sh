@@ -72,8 +72,13 @@ for target in "${targets[@]}"; do
 
   [ "$seconds" -gt 0 ] || continue # 0: the corpus only (libFuzzer would take 0 as no limit)
   echo "fuzz: $target: fuzzing for $seconds s"
+  # git keeps no empty folder, and libFuzzer stops at a corpus folder that is missing.
+  folders=("$work/corpus")
+  for folder in "$corpus/seed" "$corpus/regression"; do
+    [ -d "$folder" ] && folders+=("$folder")
+  done
   if ! "$program" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-    "$work/corpus" "$corpus/seed" "$corpus/regression" >"$work/fuzz.log" 2>&1; then
+    "${folders[@]}" >"$work/fuzz.log" 2>&1; then
     report_failure "$target" "$work/fuzz.log"
     continue
   fi

@@ -3,6 +3,7 @@
 #include "plate/DarkenColor.h"
 #include "platform/Canvas.h"
 #include "platform/FontDescription.h"
+#include "platform/PixelMix.h"
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
 #include "textengine/SatinMeasure.h"
@@ -152,17 +153,6 @@ private:
     int extent_ = 0;
 };
 
-// p + floor((s - p) * a / 256) in each channel, as the text engine blends.
-inline QRgb Mix(QRgb p, QRgb s, int a)
-{
-    const auto channel = [a](QRgb pc, QRgb sc, int shift) {
-        const int from = static_cast<int>((pc >> shift) & 0xFF);
-        const int to = static_cast<int>((sc >> shift) & 0xFF);
-        return static_cast<QRgb>(from + (((to - from) * a) >> 8)) << shift;
-    };
-    return 0xFF000000u | channel(p, s, 16) | channel(p, s, 8) | channel(p, s, 0);
-}
-
 // The mask in one colour at (x, y), only inside clip (which lies inside the picture).
 void Blend(QImage &picture, int x, int y, const LabelMask &mask, TColor color, const QRect &clip)
 {
@@ -183,7 +173,7 @@ void Blend(QImage &picture, int x, int y, const LabelMask &mask, TColor color, c
             std::fill(row + x0, row + x1, pixel);
         } else {
             for (int px = x0; px < x1; ++px)
-                row[px] = Mix(row[px], pixel, run.coverage);
+                row[px] = MixPixel(row[px], pixel, run.coverage);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "textengine/SatinBlend.h"
 
 #include "platform/Canvas.h"
+#include "platform/PixelMix.h"
 #include "platform/Raster.h"
 #include "textengine/SatinFontBase.h"
 #include "textengine/SatinMask.h"
@@ -10,17 +11,6 @@
 namespace knot {
 
 namespace {
-
-// p + floor((s - p) * a / 256) in each channel; the shift floors negatives too.
-inline QRgb Mix(QRgb p, QRgb s, int a)
-{
-    const auto channel = [a](QRgb pc, QRgb sc, int shift) {
-        const int from = static_cast<int>((pc >> shift) & 0xFF);
-        const int to = static_cast<int>((sc >> shift) & 0xFF);
-        return static_cast<QRgb>(from + (((to - from) * a) >> 8)) << shift;
-    };
-    return 0xFF000000u | channel(p, s, 16) | channel(p, s, 8) | channel(p, s, 0);
-}
 
 // The source colours come from foreground when there is one, else all are color.
 void BlendOnto(RasterCanvas &canvas, int x, int y, TSatinAlpha alpha, const TSatinMask &mask,
@@ -45,7 +35,7 @@ void BlendOnto(RasterCanvas &canvas, int x, int y, TSatinAlpha alpha, const TSat
             if (a == 0)
                 continue;
             const QRgb s = colors ? colors[c] | 0xFF000000u : color;
-            row[x + c] = a == 255 ? s : Mix(row[x + c], s, a);
+            row[x + c] = a == 255 ? s : MixPixel(row[x + c], s, a);
         }
     }
 }

@@ -33,10 +33,6 @@ public:
     FreshMemoryFill &operator=(const FreshMemoryFill &) = delete;
 };
 
-// True when KNOTPLATE_FUZZ_OPEN_FINDINGS=1: the targets then also check what fuzz/findings/
-// shows to be still broken, instead of passing over it.
-bool CheckOpenFindings();
-
 // The bytes as the contents of a file with this name: either a KnotError with a message, or
 // a raster picture of at least 1 x 1 pixels within the size limits.
 void DecodePictureBytes(const QString &fileName, const std::uint8_t *data, std::size_t size);

@@ -3,15 +3,22 @@
 # UndefinedBehaviorSanitizer), runs each target once over its whole corpus (the seeds and every
 # kept reproducer must pass), then fuzzes each for FUZZ_SECONDS seconds (60 unless set).
 #   scripts/fuzz.sh [seconds] [target...]      targets: Jpeg Bmp Icon ImageEffect FontLayer CommandLine
-# (0 seconds: build and run the corpus only).
+#   scripts/fuzz.sh ci [target...]
+# (0 seconds: build and run the corpus only). `ci` is what the test command runs: instead of a
+# time, a fixed number of runs from a fixed seed and an empty work corpus, so a run on one
+# machine finds what it finds on any other, and a green build stays green when run again.
 # A crash, leak, timeout or memory blow-up fails the script; the input that did it is kept in
 # build-fuzz/fuzz-run/<target>/crashes/, and new corpus entries in build-fuzz/fuzz-run/<target>/corpus/,
 # never in the repository.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
+reproducible=false
 if [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]]; then
   seconds=$1
+  shift
+elif [ $# -gt 0 ] && [ "$1" = ci ]; then
+  reproducible=true
   shift
 fi
 all_targets=(Jpeg Bmp Icon ImageEffect FontLayer CommandLine)
@@ -43,6 +50,16 @@ max_len_of() {
   esac
 }
 
+# The runs of the reproducible mode: up to a minute each on a quiet 2-core machine (BMPs can
+# legitimately declare 150 million pixels in a few bytes, and each such run takes a second).
+runs_of() {
+  case $1 in
+    ImageEffect | FontLayer) echo 4000 ;;
+    Bmp) echo 100000 ;;
+    *) echo 200000 ;;
+  esac
+}
+
 failed=()
 report_failure() { # target, log
   failed+=("$1")
@@ -59,6 +76,7 @@ for target in "${targets[@]}"; do
     exit 2
   fi
   work=$scratch/$target
+  $reproducible && rm -rf "$work/corpus"
   mkdir -p "$work/corpus" "$work/crashes"
   options=(-rss_limit_mb=2048 -timeout=25 "-max_len=$(max_len_of "$target")" "-artifact_prefix=$work/crashes/")
   [ -f "$here/fuzz/$target.dict" ] && options+=("-dict=$here/fuzz/$target.dict")
@@ -70,14 +88,20 @@ for target in "${targets[@]}"; do
     continue
   fi
 
-  [ "$seconds" -gt 0 ] || continue # 0: the corpus only (libFuzzer would take 0 as no limit)
-  echo "fuzz: $target: fuzzing for $seconds s"
+  if $reproducible; then
+    limit=(-seed=1 "-runs=$(runs_of "$target")")
+    echo "fuzz: $target: fuzzing $(runs_of "$target") runs from seed 1"
+  else
+    [ "$seconds" -gt 0 ] || continue # 0: the corpus only (libFuzzer would take 0 as no limit)
+    limit=(-max_total_time="$seconds")
+    echo "fuzz: $target: fuzzing for $seconds s"
+  fi
   # git keeps no empty folder, and libFuzzer stops at a corpus folder that is missing.
   folders=("$work/corpus")
   for folder in "$corpus/seed" "$corpus/regression"; do
     [ -d "$folder" ] && folders+=("$folder")
   done
-  if ! "$program" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+  if ! "$program" "${options[@]}" "${limit[@]}" -print_final_stats=1 \
     "${folders[@]}" >"$work/fuzz.log" 2>&1; then
     report_failure "$target" "$work/fuzz.log"
     continue

@@ -1,8 +1,10 @@
 #include "layers/PictureFormats.h"
 
 #include "platform/BmpHeader.h"
+#include "platform/BmpRle.h"
 #include "platform/BmpWriter.h"
 #include "platform/Error.h"
+#include "platform/IconDirectory.h"
 #include "platform/JpegCodec.h"
 #include "platform/PictureReadErrors.h"
 #include "platform/Raster.h"
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QtEndian>
 
 #include <array>
 
@@ -74,16 +75,17 @@ private:
     QImageReader reader_;
 };
 
-// Qt's BMP decoder takes a file cut short and leaves the missing rows undefined, and
-// does not say why it refuses an oversized one; the headers tell us both first.
-void CheckBmpHeaders(const QByteArray &bytes)
+// Qt's BMP decoder takes a file cut short or contradicting itself and leaves pixels
+// undefined, and does not say why it refuses an oversized one; the headers tell us first.
+// The layout, or nothing for bytes that are no BMP at all (Qt's decoder says what is wrong).
+std::optional<BmpLayout> CheckBmpHeaders(const QByteArray &bytes)
 {
     const std::optional<BmpLayout> layout = ReadBmpLayout(bytes);
     if (!layout) {
         // Qt decodes headers it does not understand into a picture of undefined pixels.
         if (bytes.startsWith("BM"))
             throw KnotError(QStringLiteral("文件已损坏（无法识别的 BMP 文件头）"));
-        return; // not a BMP at all; Qt's decoder says what is wrong
+        return layout;
     }
     if (layout->width == 0 || layout->height == 0)
         throw KnotError(QStringLiteral("图片的宽度或高度为 0"));
@@ -91,11 +93,20 @@ void CheckBmpHeaders(const QByteArray &bytes)
         throw KnotError(PictureTooLargeReason(layout->width, layout->height));
     if (layout->pixelDataEnd > bytes.size())
         throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+    if (const std::optional<QString> fault = BmpLayoutFault(bytes, *layout))
+        throw KnotError(*fault);
+    return layout;
 }
 
 QImage DecodeBmp(const QByteArray &bytes)
 {
-    CheckBmpHeaders(bytes);
+    const std::optional<BmpLayout> layout = CheckBmpHeaders(bytes);
+    if (layout && IsRunLengthCoded(*layout)) {
+        QImage raster = DecodeRleBmp(bytes, *layout);
+        if (raster.isNull())
+            throw KnotError(QStringLiteral("内存不足，无法容纳 %1 × %2 像素的图片").arg(layout->width).arg(layout->height));
+        return raster;
+    }
     QtReader reader(bytes, "bmp");
     reader.CheckClaimedSize();
     const QImage image = reader->read();
@@ -104,42 +115,22 @@ QImage DecodeBmp(const QByteArray &bytes)
     return ToRaster(image);
 }
 
-// The size each frame of an icon has, read from the frame itself (a PNG's header or a
-// DIB's, whose height counts the mask too): the directory may say anything. Refuses a
-// frame beyond the limits before Qt decodes it.
-void CheckIconFrames(const QByteArray &bytes)
-{
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const qint64 size = bytes.size();
-    if (size < 6)
-        return;
-    const int count = qFromLittleEndian<quint16>(data + 4);
-    for (int i = 0; i < count && 6 + 16 * (i + 1) <= size; ++i) {
-        const qint64 offset = qFromLittleEndian<quint32>(data + 6 + 16 * i + 12);
-        qint64 width = 0, height = 0;
-        if (offset + 24 <= size && bytes.mid(offset, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
-            width = qFromBigEndian<quint32>(data + offset + 16);
-            height = qFromBigEndian<quint32>(data + offset + 20);
-        } else if (offset + 12 <= size) {
-            width = qAbs(qint64(qFromLittleEndian<qint32>(data + offset + 4)));
-            height = qAbs(qint64(qFromLittleEndian<qint32>(data + offset + 8))) / 2;
-        }
-        if (!PictureSizeAllowed(width, height))
-            throw KnotError(PictureTooLargeReason(width, height));
-    }
-}
-
-// The largest image of the icon, its transparent parts white.
+// The largest whole image of the icon, its transparent parts white. Broken frames are
+// passed over, as a picture viewer would; a whole frame beyond the limits refuses the file.
 QImage DecodeIcon(const QByteArray &bytes)
 {
-    CheckIconFrames(bytes);
+    const std::optional<std::vector<IconFrame>> frames = ReadIconFrames(bytes);
+    if (!frames)
+        throw KnotError(QStringLiteral("文件已损坏或不是图标文件（没有图标目录）"));
     QtReader reader(bytes, "ico");
     QImage largest;
-    const int count = qMax(reader->imageCount(), 1);
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader->jumpToImage(i))
-            break;
-        reader.CheckClaimedSize();
+    for (const IconFrame &frame : *frames) {
+        if (!frame.whole)
+            continue;
+        if (!PictureSizeAllowed(frame.width, frame.height))
+            throw KnotError(PictureTooLargeReason(frame.width, frame.height));
+        if (!reader->jumpToImage(frame.index))
+            continue;
         const QImage image = reader->read();
         if (!image.isNull() && !PictureSizeAllowed(image.width(), image.height()))
             throw KnotError(PictureTooLargeReason(image.width(), image.height()));
@@ -148,7 +139,7 @@ QImage DecodeIcon(const QByteArray &bytes)
             largest = image;
     }
     if (largest.isNull())
-        throw KnotError(QStringLiteral("文件已损坏或不是图标文件（%1）").arg(reader->errorString()));
+        throw KnotError(QStringLiteral("文件已损坏或不是图标文件（没有一个完整可读的图像）"));
     return OnWhite(largest);
 }
 

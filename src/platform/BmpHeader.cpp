@@ -1,5 +1,7 @@
 #include "platform/BmpHeader.h"
 
+#include "platform/BmpRle.h"
+
 #include <QByteArray>
 #include <QtNumeric>
 
@@ -12,7 +14,7 @@ namespace {
 // Byte by byte: callers have checked the length, and this keeps the compiler from
 // suspecting a read past an empty array.
 template <typename T>
-T At(const QByteArray &bytes, int offset)
+T At(const QByteArray &bytes, qint64 offset)
 {
     using U = std::make_unsigned_t<T>;
     U value = 0;
@@ -21,6 +23,7 @@ T At(const QByteArray &bytes, int offset)
     return static_cast<T>(value);
 }
 
+constexpr qint64 kFileHeaderSize = 14;
 constexpr quint32 kCoreHeaderSize = 12; // the old OS/2 header: 16-bit sizes
 constexpr quint32 kInfoHeaderSize = 40;
 
@@ -30,12 +33,21 @@ bool KnownInfoHeaderSize(quint32 size)
 {
     return size == kInfoHeaderSize || size == 52 || size == 56 || size == 64 || size == 108 || size == 124;
 }
-constexpr int kHeadBytes = 14 + 40; // the file header and the common info header
+constexpr int kHeadBytes = kFileHeaderSize + 40; // the file header and the common info header
+
+constexpr quint32 kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
 
 bool UncompressedRows(quint32 compression)
 {
-    constexpr quint32 kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
     return compression == kRgb || compression == kBitFields || compression == kAlphaBitFields;
+}
+
+// The colour masks a 40-byte info header keeps after itself; larger headers hold them.
+qint64 MaskBytesAfter(quint32 infoSize, quint32 compression)
+{
+    if (infoSize != kInfoHeaderSize)
+        return 0;
+    return compression == kBitFields ? 12 : compression == kAlphaBitFields ? 16 : 0;
 }
 
 } // namespace
@@ -50,20 +62,41 @@ std::optional<BmpLayout> ReadBmpLayout(const QByteArray &head)
     qint64 width = 0, height = 0;
     int bitsPerPixel = 0;
     quint32 compression = 0;
+    qint64 paletteEntryBytes = 4;
+    qint64 coloursUsed = 0;
     if (infoSize == kCoreHeaderSize && head.size() >= 26) {
         width = At<quint16>(head, 18);
         height = At<quint16>(head, 20);
         bitsPerPixel = At<quint16>(head, 24);
+        paletteEntryBytes = 3;
     } else if (KnownInfoHeaderSize(infoSize) && head.size() >= kHeadBytes) {
         width = At<qint32>(head, 18);
-        height = qAbs(qint64(At<qint32>(head, 22))); // negative: rows run top-down
+        const qint32 signedHeight = At<qint32>(head, 22);
+        height = qAbs(qint64(signedHeight)); // negative: rows run top-down
         bitsPerPixel = At<quint16>(head, 28);
         compression = At<quint32>(head, 30);
+        coloursUsed = At<quint32>(head, 46);
+        // Compressed rows always run bottom-up, RLE8 only at 8 bits and RLE4 only at 4.
+        const bool rle = compression == kBmpRle8 || compression == kBmpRle4;
+        if (rle && (signedHeight < 0 || bitsPerPixel != (compression == kBmpRle8 ? 8 : 4)))
+            return std::nullopt;
     } else {
         return std::nullopt;
     }
     if (width < 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
         return std::nullopt;
+
+    // Up to 8 bits a pixel indexes a palette: as many colours as the header says, or all
+    // the depth has. A deeper picture's optional palette is not read.
+    qint64 paletteColours = 0;
+    bool paletteFitsDepth = true;
+    if (bitsPerPixel <= 8) {
+        const qint64 depthColours = qint64(1) << bitsPerPixel;
+        paletteFitsDepth = coloursUsed <= depthColours;
+        paletteColours = coloursUsed != 0 && paletteFitsDepth ? coloursUsed : depthColours;
+    }
+    const qint64 paletteOffset = kFileHeaderSize + infoSize + MaskBytesAfter(infoSize, compression);
+    const qint64 headersEnd = paletteOffset + paletteColours * paletteEntryBytes;
 
     // Width and height are below 2^31 and bits below 2^6, so the row fits; the rows
     // together may not, and such a file can never be complete.
@@ -74,7 +107,19 @@ std::optional<BmpLayout> ReadBmpLayout(const QByteArray &head)
         if (qMulOverflow(rowBytes, height, &pixelBytes) || qAddOverflow(pixelOffset, pixelBytes, &end))
             end = std::numeric_limits<qint64>::max();
     }
-    return BmpLayout{width, height, end};
+    return BmpLayout{width,         height,         bitsPerPixel,     compression, pixelOffset,
+                     paletteOffset, paletteColours, paletteFitsDepth, headersEnd,  end};
+}
+
+std::optional<QString> BmpLayoutFault(const QByteArray &bytes, const BmpLayout &layout)
+{
+    if (!layout.paletteFitsDepth)
+        return QStringLiteral("文件已损坏（调色板的颜色比 %1 位像素能表示的多）").arg(layout.bitsPerPixel);
+    if (layout.pixelOffset < layout.headersEnd || layout.pixelOffset >= bytes.size())
+        return QStringLiteral("文件已损坏（像素数据的位置在文件头、调色板之内或文件之外）");
+    if (IsRunLengthCoded(layout) && !RleCodesStayInside(bytes, layout))
+        return QStringLiteral("文件已损坏（压缩的像素超出了图片的范围）");
+    return std::nullopt;
 }
 
 } // namespace knot

@@ -3,11 +3,13 @@
 #include "layers/PictureFile.h"
 #include "platform/JpegCodec.h"
 #include "platform/Raster.h"
+#include "support/PictureBytes.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -32,10 +34,49 @@ QString LoadFailure(const QString &path)
 
 QString Write(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(bytes);
-    return path;
+    return test::WriteFile(path, bytes);
+}
+
+// A BMP with a 40-byte info header, a palette and the pixel bytes (rows or run-length
+// codes) as given; the fields a hostile file gets wrong can be set.
+struct BmpSpec {
+    int width = 8;
+    int height = 4;
+    int bits = 8;
+    quint32 compression = 0;
+    QList<QRgb> palette = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 30, 30)};
+    quint32 coloursUsed = 3;
+    QByteArray pixels;
+    qint64 pixelOffsetShift = 0; // moves the offset the file header gives from where the pixels are
+};
+
+QByteArray Bmp(const BmpSpec &spec)
+{
+    const qint64 pixelOffset = 14 + 40 + 4 * spec.palette.size();
+    QByteArray bytes(pixelOffset, '\0');
+    char *data = bytes.data();
+    data[0] = 'B';
+    data[1] = 'M';
+    qToLittleEndian<quint32>(quint32(pixelOffset + spec.pixels.size()), data + 2);
+    qToLittleEndian<quint32>(quint32(pixelOffset + spec.pixelOffsetShift), data + 10);
+    qToLittleEndian<quint32>(40, data + 14);
+    qToLittleEndian<qint32>(spec.width, data + 18);
+    qToLittleEndian<qint32>(spec.height, data + 22);
+    qToLittleEndian<quint16>(1, data + 26);
+    qToLittleEndian<quint16>(quint16(spec.bits), data + 28);
+    qToLittleEndian<quint32>(spec.compression, data + 30);
+    qToLittleEndian<quint32>(spec.coloursUsed, data + 46);
+    for (qsizetype i = 0; i < spec.palette.size(); ++i)
+        qToLittleEndian<quint32>(spec.palette[i] & 0xFFFFFFu, data + 54 + 4 * i);
+    return bytes + spec.pixels;
+}
+
+QByteArray Codes(std::initializer_list<int> codes)
+{
+    QByteArray bytes;
+    for (const int code : codes)
+        bytes.append(char(code));
+    return bytes;
 }
 
 QImage Busy(int width, int height)
@@ -129,4 +170,142 @@ TEST(HostilePictures, RealJpegsOfEveryKindStillLoad)
                         << bytes.size() << " bytes: " << qPrintable(LoadFailure(path));
                     EXPECT_EQ(read.size(), image->size());
                 }
+}
+
+// BMPs whose headers, palette or run-length codes contradict themselves: Qt's reader gave
+// pixels that differ from one load to the next.
+TEST(HostilePictures, BmpsThatContradictThemselvesAreRefused)
+{
+    constexpr quint32 kRle8 = 1, kRle4 = 2;
+    const QByteArray rows(8 * 4, '\1');
+    struct Case {
+        const char *name;
+        BmpSpec spec;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"run past the row's end", {.compression = kRle8, .pixels = Codes({9, 1, 0, 1})}, "超出了图片的范围"},
+        {"runs that add up past the row's end", {.compression = kRle8, .pixels = Codes({5, 1, 4, 2, 0, 1})},
+         "超出了图片的范围"},
+        {"literal run past the row's end",
+         {.compression = kRle8, .pixels = Codes({0, 10, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1})}, "超出了图片的范围"},
+        {"run below the last row", {.compression = kRle8, .pixels = Codes({0, 2, 0, 4, 1, 1, 0, 1})},
+         "超出了图片的范围"},
+        {"jump past the row's end", {.compression = kRle8, .pixels = Codes({0, 2, 9, 0, 0, 1})}, "超出了图片的范围"},
+        {"RLE4 run past the row's end", {.bits = 4, .compression = kRle4, .pixels = Codes({9, 0x12, 0, 1})},
+         "超出了图片的范围"},
+        {"literal cut off by the file's end", {.compression = kRle8, .pixels = Codes({0, 6, 1, 1})},
+         "超出了图片的范围"},
+        {"pixel offset 0", {.pixels = rows, .pixelOffsetShift = -(14 + 40 + 12)}, "像素数据的位置"},
+        {"pixel offset inside the palette", {.pixels = rows, .pixelOffsetShift = -4}, "像素数据的位置"},
+        {"pixel offset past the file's end", {.compression = kRle8, .pixels = Codes({0, 1}), .pixelOffsetShift = 2},
+         "像素数据的位置"},
+        {"70 colours for 1 bit", {.bits = 1, .coloursUsed = 70, .pixels = QByteArray(16, '\0')}, "调色板"},
+        {"RLE8 at 4 bits", {.bits = 4, .compression = kRle8, .pixels = Codes({0, 1})}, "BMP 文件头"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString failure = LoadFailure(Write(dir.filePath(QStringLiteral("x.bmp")), Bmp(c.spec)));
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.reason))) << c.name << ": " << qPrintable(failure);
+    }
+}
+
+// What the run-length codes can rightly do: runs and literals, ends of rows and jumps that
+// leave pixels unset (the first palette colour), an end before the last row.
+TEST(HostilePictures, RunLengthBmpsThatStayInsideLoad)
+{
+    constexpr quint32 kRle8 = 1, kRle4 = 2;
+    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0), red = qRgb(200, 30, 30);
+    // Bottom-up: the first codes draw the last row.
+    const BmpSpec rle8{.width = 4,
+                       .height = 3,
+                       .compression = kRle8,
+                       .pixels = Codes({4, 1,             // bottom row: black
+                                        0, 0,             // end of row
+                                        0, 3, 2, 1, 2, 0, // literal red, black, red (padded)
+                                        0, 2, 0, 1,       // jump one row down
+                                        0, 1})};          // end of picture
+    const BmpSpec rle4{.width = 5,
+                       .height = 2,
+                       .bits = 4,
+                       .compression = kRle4,
+                       .pixels = Codes({5, 0x12, 0, 0,          // black, red, black, red, black
+                                        0, 3, 0x21, 0x20, 0, 1})}; // literal red, black, red
+    QTemporaryDir dir;
+    const QImage eight = LoadPictureFile(Write(dir.filePath(QStringLiteral("rle8.bmp")), Bmp(rle8)));
+    const QImage four = LoadPictureFile(Write(dir.filePath(QStringLiteral("rle4.bmp")), Bmp(rle4)));
+    const QList<QList<QRgb>> eightRows = {{white, white, white, white}, {red, black, red, white},
+                                          {black, black, black, black}};
+    const QList<QList<QRgb>> fourRows = {{red, black, red, white, white}, {black, red, black, red, black}};
+    for (const auto &[picture, rows] : {std::pair{eight, eightRows}, std::pair{four, fourRows}}) {
+        ASSERT_EQ(picture.size(), QSize(int(rows[0].size()), int(rows.size())));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFFu, rows[y][x] & 0xFFFFFFu) << picture.width() << " " << x << "," << y;
+    }
+}
+
+// Icons whose directory or frames are broken: only whole frames are read, and a file with
+// none is refused, whatever the directory claims.
+TEST(HostilePictures, IconsReadOnlyTheirWholeFrames)
+{
+    QImage blue(16, 16, QImage::Format_ARGB32);
+    blue.fill(qRgba(0, 0, 255, 255));
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(qRgba(200, 0, 0, 255));
+    const QByteArray good = test::IconOf({blue, red});
+    const qint64 secondOffset = qFromLittleEndian<quint32>(good.constData() + 6 + 16 + 12);
+
+    QByteArray cutSecond = good; // the larger frame's mask rows are cut off
+    cutSecond.chop(8);
+    QByteArray secondIntoDirectory = good;
+    qToLittleEndian<quint32>(6, secondIntoDirectory.data() + 6 + 16 + 12);
+    QByteArray compressedSecond = good;
+    qToLittleEndian<quint32>(1, compressedSecond.data() + secondOffset + 16);
+    QByteArray manyColoursSecond = good;
+    qToLittleEndian<quint16>(1, manyColoursSecond.data() + secondOffset + 14);
+    qToLittleEndian<quint32>(3, manyColoursSecond.data() + secondOffset + 32);
+    QByteArray claimsMore = good; // a directory of 65,000 frames in a small file
+    qToLittleEndian<quint16>(65000, claimsMore.data() + 4);
+    QByteArray noIcon = good;
+    qToLittleEndian<quint16>(2, noIcon.data() + 2);
+
+    const QByteArray png = test::Encoded(red, "png");
+    QByteArray pngIcon(6 + 16, '\0');
+    qToLittleEndian<quint16>(1, pngIcon.data() + 2);
+    qToLittleEndian<quint16>(1, pngIcon.data() + 4);
+    qToLittleEndian<quint32>(quint32(png.size()), pngIcon.data() + 6 + 8);
+    qToLittleEndian<quint32>(6 + 16, pngIcon.data() + 6 + 12);
+    pngIcon += png;
+    QByteArray pngOverlongChunk = pngIcon; // the header chunk claims 1.9 GB
+    qToBigEndian<quint32>(1936946035u, pngOverlongChunk.data() + 6 + 16 + 8 + 25 + 0);
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int width; // of the frame read; 0: refused
+    };
+    const Case cases[] = {
+        {"whole", good, 32},
+        {"larger frame cut short", cutSecond, 16},
+        {"larger frame inside the directory", secondIntoDirectory, 16},
+        {"larger frame compressed", compressedSecond, 16},
+        {"larger frame with 3 colours at 1 bit", manyColoursSecond, 16},
+        {"PNG frame", pngIcon, 32},
+        {"PNG frame with a chunk longer than the file", pngOverlongChunk, 0},
+        {"directory claiming more frames than the file holds", claimsMore, 0},
+        {"not an icon directory", noIcon, 0},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString path = Write(dir.filePath(QStringLiteral("x.ico")), c.bytes);
+        if (c.width == 0) {
+            EXPECT_TRUE(LoadFailure(path).contains(QStringLiteral("图标文件"))) << c.name << ": "
+                                                                                 << qPrintable(LoadFailure(path));
+            continue;
+        }
+        QImage read;
+        EXPECT_NO_THROW(read = LoadPictureFile(path)) << c.name << ": " << qPrintable(LoadFailure(path));
+        EXPECT_EQ(read.width(), c.width) << c.name;
+    }
 }

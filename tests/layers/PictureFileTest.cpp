@@ -1,5 +1,6 @@
 #include "layers/PictureFile.h"
 #include "platform/Raster.h"
+#include "support/PictureBytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace knot;
+using knot::test::Encoded;
+using knot::test::IconOf;
+
 
 namespace {
 
@@ -27,45 +31,6 @@ QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(bytes);
-    return path;
-}
-
-QByteArray Encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    EXPECT_TRUE(writer.write(image)) << format << ": " << qPrintable(writer.errorString());
-    return bytes;
-}
-
-// An icon of several images, from single-image icons: the directory entries are put
-// together and each image's offset moved past the longer directory.
-QByteArray IconOf(const QList<QImage> &images)
-{
-    const int count = int(images.size());
-    QByteArray directory(6 + 16 * count, '\0');
-    qToLittleEndian<quint16>(1, directory.data() + 2); // type: icon
-    qToLittleEndian<quint16>(quint16(count), directory.data() + 4);
-    QByteArray data;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray single = Encoded(images[i], "ico");
-        const quint32 size = qFromLittleEndian<quint32>(single.mid(6 + 8, 4).constData());
-        const quint32 offset = qFromLittleEndian<quint32>(single.mid(6 + 12, 4).constData());
-        char *entry = directory.data() + 6 + 16 * i;
-        memcpy(entry, single.constData() + 6, 16);
-        qToLittleEndian<quint32>(quint32(directory.size() + data.size()), entry + 12);
-        data += single.mid(offset, size);
-    }
-    return directory + data;
 }
 
 QString LoadFailure(const QString &path)
@@ -168,7 +133,7 @@ TEST(SavePlatePicture, SavedPictureLoadsBackAtItsSize)
 TEST(SavePlatePicture, FailureLeavesTheOldFileAndNoDebris)
 {
     QTemporaryDir dir;
-    const QString existing = Write(dir.filePath(QStringLiteral("plate.jpg")), "old contents");
+    const QString existing = test::WriteFile(dir.filePath(QStringLiteral("plate.jpg")), "old contents");
 
     // JPEG cannot hold a picture this wide: the encoder fails after the file was opened.
     const QString tooWide = SaveFailure(NewRaster(70000, 1), existing);
@@ -188,7 +153,7 @@ TEST(SavePlatePicture, ReadOnlyFolderKeepsTheOldFile)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QDir(dir.path()).mkdir(QStringLiteral("locked"));
-    const QString existing = Write(folder + QStringLiteral("/plate.bmp"), "old contents");
+    const QString existing = test::WriteFile(folder + QStringLiteral("/plate.bmp"), "old contents");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
         probe.remove();
@@ -218,7 +183,7 @@ TEST(LoadPictureFile, ExtensionInAnyCaseChoosesTheDecoder)
         {"X.Bmp", bmp},      {"x.ico", ico},       {"X.ICO", ico},   {"a.b.c.jpg", jpeg},
     };
     for (const auto &[name, bytes] : cases) {
-        const QImage read = LoadPictureFile(Write(dir.filePath(QString::fromLatin1(name)), bytes));
+        const QImage read = LoadPictureFile(test::WriteFile(dir.filePath(QString::fromLatin1(name)), bytes));
         EXPECT_EQ(read.size(), QSize(24, 16)) << name;
         EXPECT_EQ(read.format(), kRasterFormat) << name;
     }
@@ -230,7 +195,7 @@ TEST(LoadPictureFile, OtherExtensionsAreRefusedWithTheMessage)
     QDir(dir.path()).mkdir(QStringLiteral("dir.bmp"));
     const QByteArray png = Encoded(Plate(8, 8), "png");
     for (const char *name : {"a.gif", "a.png", "a.PNG", "noextension", "a.jpg.txt", "a.jp", "dir.bmp/photo"}) {
-        const QString path = Write(dir.filePath(QString::fromLatin1(name)), png);
+        const QString path = test::WriteFile(dir.filePath(QString::fromLatin1(name)), png);
         try {
             LoadPictureFile(path);
             ADD_FAILURE() << name << " was read";
@@ -264,7 +229,7 @@ TEST(LoadPictureFile, ContentNotMatchingItsExtensionFailsCleanly)
         {"zero.bmp", zeroBmp},
     };
     for (const auto &[name, bytes] : cases) {
-        const QString failure = LoadFailure(Write(dir.filePath(QString::fromLatin1(name)), bytes));
+        const QString failure = LoadFailure(test::WriteFile(dir.filePath(QString::fromLatin1(name)), bytes));
         EXPECT_EQ(failure.count(QString::fromLatin1(name)), 1) << name << ": " << qPrintable(failure);
         EXPECT_TRUE(failure.startsWith(QStringLiteral("无法读取图片文件"))) << name << ": " << qPrintable(failure);
     }
@@ -276,7 +241,7 @@ TEST(LoadPictureFile, ContentNotMatchingItsExtensionFailsCleanly)
     // A file far larger than any picture we read is refused before its bytes are read.
     QDir(dir.path()).mkdir(QStringLiteral("folder.jpg"));
     EXPECT_FALSE(LoadFailure(dir.filePath(QStringLiteral("folder.jpg"))).isEmpty());
-    const QString sparse = Write(dir.filePath(QStringLiteral("sparse.jpg")), "\xFF\xD8");
+    const QString sparse = test::WriteFile(dir.filePath(QStringLiteral("sparse.jpg")), "\xFF\xD8");
     ASSERT_TRUE(QFile::resize(sparse, qint64(1) << 31));
     EXPECT_TRUE(LoadFailure(sparse).contains(QStringLiteral("太大"))) << qPrintable(LoadFailure(sparse));
 }
@@ -292,7 +257,7 @@ TEST(LoadPictureFile, IconTakesItsLargestImageWithTransparencyWhite)
             large.setPixel(x, y, qRgba(0, 0, 0, 0)); // transparent black corner
 
     QTemporaryDir dir;
-    const QString path = Write(dir.filePath(QStringLiteral("knot.ico")), IconOf({small, large, QImage(small)}));
+    const QString path = test::WriteFile(dir.filePath(QStringLiteral("knot.ico")), IconOf({small, large, QImage(small)}));
     const QImage read = LoadPictureFile(path);
 
     ASSERT_EQ(read.size(), QSize(32, 32));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// Picture files made in memory, for the loaders' tests.
+namespace knot::test {
+
+// The image as Qt's writer for `format` ("bmp", "ico", "png", "jpeg") writes it.
+QByteArray Encoded(const QImage &image, const char *format);
+
+// An icon of several images, from single-image icons: the directory entries are put
+// together and each image's offset moved past the longer directory.
+QByteArray IconOf(const QList<QImage> &images);
+
+// Writes the bytes to the path (the test fails if it cannot) and gives the path back.
+QString WriteFile(const QString &path, const QByteArray &bytes);
+
+} // namespace knot::test

@@ -9,6 +9,7 @@
 // - a setting change of a layer at 100 % (0 and 30 degrees): the layer's raster remade in
 //   place, against a memset of that raster or of the largest plate's picture; and the same
 //   with fresh memory each time.
+#include "NoisePhoto.h"
 #include "layers/ImageEffect.h"
 #include "layers/PictureOps.h"
 #include "layers/ResultRaster.h"
@@ -26,25 +27,7 @@ using namespace knot;
 
 namespace {
 
-// Deterministic pseudo-random pixels (a 32-bit xorshift), made once for every benchmark.
-const QImage &Source()
-{
-    static const QImage source = [] {
-        QImage p = NewRaster(4000, 3000);
-        std::uint32_t state = 2463534242u;
-        for (int y = 0; y < p.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(p.scanLine(y));
-            for (int x = 0; x < p.width(); ++x) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
-                row[x] = 0xFF000000u | (state & 0xFFFFFFu);
-            }
-        }
-        return p;
-    }();
-    return source;
-}
+const QImage &Source() { return knot::bench::NoisePhoto(); }
 
 TImageEffectData EverySetting()
 {

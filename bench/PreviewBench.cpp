@@ -3,6 +3,7 @@
 // follows and the preview is rendered once), each timed in pairs with copying the source's
 // bytes with memcpy into a buffer written before (the pair's order alternates). The reported
 // time is the case's; x_memcpy is the median of the pairs' ratios. Repetitions run interleaved.
+#include "NoisePhoto.h"
 #include "platform/Raster.h"
 #include "ui/ImageEffectDialog.h"
 
@@ -18,25 +19,7 @@
 
 namespace {
 
-// Deterministic pseudo-random pixels (a 32-bit xorshift), made once for every benchmark.
-const QImage &Source()
-{
-    static const QImage source = [] {
-        QImage p = knot::NewRaster(4000, 3000);
-        std::uint32_t state = 2463534242u;
-        for (int y = 0; y < p.height(); ++y) {
-            auto *row = reinterpret_cast<QRgb *>(p.scanLine(y));
-            for (int x = 0; x < p.width(); ++x) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
-                row[x] = 0xFF000000u | (state & 0xFFFFFFu);
-            }
-        }
-        return p;
-    }();
-    return source;
-}
+const QImage &Source() { return knot::bench::NoisePhoto(); }
 
 // The dialog as the owner leaves it before showing it: source, settings at this scale, preview.
 TfrmImageEffect &DialogAt(int scale)

@@ -1,5 +1,6 @@
 #include "layers/FontLayer.h"
 
+#include "layers/ResultRaster.h"
 #include "platform/Canvas.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
@@ -62,7 +63,9 @@ void RenderFontLayer(const TKnotFontLayerData &Data, QImage &Raster)
     const QSize extent = font.TextExtent(Data.Text);
     // Before the raster is touched: a refused text leaves the layer as it was.
     CheckTextRasterSize(qint64(extent.width()) + 2 * kBorder, qint64(extent.height()) + 2 * kBorder);
-    Raster = NewRaster(extent.width() + 2 * kBorder, extent.height() + 2 * kBorder);
+    // Rewriting memory costs a fraction of fresh memory, and at large sizes a text layer
+    // is tens of megabytes, remade on every change of its settings.
+    Raster = ResultRaster(extent.width() + 2 * kBorder, extent.height() + 2 * kBorder, Raster, QImage());
     canvas.Brush().Color = clWhite;
     canvas.Pen().Color = clWhite;
     canvas.Rectangle(0, 0, Raster.width(), Raster.height());

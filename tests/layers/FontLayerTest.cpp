@@ -104,6 +104,25 @@ TEST(FontLayer, TheSameRecordRendersTheSameRaster)
     }
 }
 
+// A layer's raster is rendered again into its own memory: the result is the same as into a
+// fresh raster, and a copy someone keeps of the old one is never written.
+TEST(FontLayer, RenderingAgainIntoTheSameRasterKeepsCopiesAndGivesTheSamePixels)
+{
+    const TKnotFontLayerData first = Layer("字版 K", "AR PL UMing CN", 30);
+    const TKnotFontLayerData second = Layer("版字 K", "AR PL UMing CN", 30, 0, true);
+    QImage raster;
+    RenderFontLayer(first, raster);
+    const QImage kept = raster;
+    RenderFontLayer(second, raster); // same size: kept holds the memory, so it is not reused
+    EXPECT_EQ(kept, Rendered(first));
+    EXPECT_EQ(raster, Rendered(second));
+    const uchar *memory = raster.constBits();
+    RenderFontLayer(first, raster); // nobody else holds raster now
+    EXPECT_EQ(raster.constBits(), memory);
+    EXPECT_EQ(raster, Rendered(first));
+    EXPECT_EQ(kept, Rendered(first));
+}
+
 TEST(FontLayer, BoldDiffersFromPlainOnlyInWeight)
 {
     const QImage plain = Rendered(Layer("結Knot", "DejaVu Sans", 14));

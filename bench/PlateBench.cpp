@@ -114,6 +114,22 @@ void BM_FullRedraw(benchmark::State &state)
     state.counters["label_fonts"] = knot::LabelFontLookups();
 }
 
+// The least a redraw that copies its pixels can cost: every line of the picture copied
+// from one line kept in the cache, no knots read, nothing counted. Against the same memset,
+// it shows how far plain stores are from memset's own on this machine and picture.
+void BM_LineCopyFloor(benchmark::State &state)
+{
+    const auto plate = LargestPlate(static_cast<int>(state.range(0)));
+    const QImage &picture = plate->PlateBitmap();
+    std::vector<QRgb> line(static_cast<std::size_t>(picture.width()), knot::kWhitePixel);
+    RunPairs(state, *plate, [&] {
+        auto &target = const_cast<QImage &>(picture);
+        uchar *bits = target.bits();
+        for (int y = 0; y < target.height(); ++y)
+            std::memcpy(bits + y * target.bytesPerLine(), line.data(), line.size() * sizeof(QRgb));
+    });
+}
+
 // Knots of the text layer, one after another, so that each edit changes a knot.
 QPoint NextKnot(const TPlateModel &plate, int &i)
 {
@@ -201,6 +217,7 @@ BENCHMARK(BM_ToggleKnot)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_PaintKnot)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveLayer)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRedraw)->Arg(19)->Arg(11)->Arg(8)->Arg(5)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineCopyFloor)->Arg(19)->Arg(11)->Arg(8)->Arg(5)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Its memset fits in the cache: its ratio says little, its time is the figure.
 BENCHMARK(BM_FullRedraw)->Arg(1)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlateWhileACopyIsKept)->Arg(19)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);

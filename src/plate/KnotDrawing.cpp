@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace knot {
 
@@ -38,42 +42,100 @@ std::vector<QRgb> DrawCell(int k, TColor color)
 }
 
 // Knots drawn together from one pre-drawn picture of their kinds: small cells are too
-// short for a copy each, so 2, 4 or 8 of them go in one copy of a few dozen bytes.
+// short for a copy each, so 2, 4 or 8 of them go in one copy. The group makes a copy a
+// multiple of 32 bytes, or close to one, so that wide stores are not wasted, and keeps
+// the pictures of every group small enough for the processor's cache.
 constexpr int GroupFor(int k)
 {
-    return k == 1 ? 8 : k <= 5 ? 4 : k <= 8 ? 2 : 1;
+    constexpr int kGroups[] = {1, 8, 8, 4, 4, 4, 4, 4, 2, 4, 4, 4, 2, 4, 4, 2, 1, 2, 2, 2};
+    return k >= 0 && k < static_cast<int>(std::size(kGroups)) ? kGroups[k] : 1;
 }
 
-// The kinds of each group of g knots as one number, bit j the kind of knot j: the bytes
-// of a group read as one word and gathered into its top byte by one multiplication.
-void GroupKinds(const std::uint8_t *kinds, std::uint8_t *groups, int groupCount, int g)
+// Marks the foreground knots of one knot row in bits (bit c of the row: knot c), adds
+// them to their columns' tallies and returns how many there are. Sixteen knots at a time
+// where the processor has the vector instructions every x86-64 has: at small knot sizes
+// this loop costs a good part of drawing the row's cells. A tally holds at most 255 rows.
+int RowKinds(const QRgb *knots, int w, std::uint64_t *bits, std::uint8_t *tallies)
 {
-    for (int i = 0; i < groupCount; ++i, kinds += g) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, kinds, static_cast<std::size_t>(g)); // little-endian: knot j in byte j
-        // Byte j (bit 8j) meets multiplier bit 7 (8 - j) on bit 56 + j; no carry reaches the top byte.
-        groups[i] = static_cast<std::uint8_t>((word * 0x0102040810204080ull) >> 56);
+    std::fill(bits, bits + (w + 63) / 64, 0);
+    int c = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    for (; c + 16 <= w; c += 16) {
+        __m128i white[4];
+        for (int i = 0; i < 4; ++i) {
+            const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i *>(knots + c + 4 * i));
+            white[i] = _mm_cmpeq_epi32(_mm_and_si128(k, colour), colour); // -1 white, 0 ink
+        }
+        const __m128i bytes =
+            _mm_packs_epi16(_mm_packs_epi32(white[0], white[1]), _mm_packs_epi32(white[2], white[3]));
+        auto *tally = reinterpret_cast<__m128i *>(tallies + c);
+        _mm_storeu_si128(tally, _mm_sub_epi8(_mm_loadu_si128(tally), _mm_cmpeq_epi8(bytes, zero)));
+        const auto face = static_cast<std::uint64_t>(~_mm_movemask_epi8(bytes) & 0xFFFF);
+        bits[c >> 6] |= face << (c & 63);
+    }
+#endif
+    for (; c < w; ++c) {
+        const int face = (knots[c] & 0xFFFFFFu) != 0xFFFFFFu;
+        tallies[c] = static_cast<std::uint8_t>(tallies[c] + face);
+        bits[c >> 6] |= static_cast<std::uint64_t>(face) << (c & 63);
+    }
+    int foreground = 0;
+    for (int i = 0; i < (w + 63) / 64; ++i)
+        foreground += std::popcount(bits[i]);
+    return foreground;
+}
+
+void AddTallies(std::vector<std::uint8_t> &tallies, int *columns)
+{
+    for (std::size_t c = 0; c < tallies.size(); ++c)
+        columns[c] += tallies[c];
+    std::fill(tallies.begin(), tallies.end(), 0);
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define KNOT_WIDE_STORES 1
+#else
+#define KNOT_WIDE_STORES 0
+#endif
+
+// Eight pixels as one value, at any address, that may stand for pixels of any type.
+typedef std::uint32_t PixelChunk __attribute__((vector_size(32), aligned(4), may_alias));
+
+// N pixels from src to dst. Wide: in 32-byte pieces, the last one overlapping the one
+// before where N is no multiple of 8 (it writes the same pixels again).
+template <std::size_t N, bool Wide>
+[[gnu::always_inline]] inline void CopyPixels(QRgb *dst, const QRgb *src)
+{
+    if constexpr (!Wide || N < 8) {
+        std::memcpy(dst, src, N * sizeof(QRgb));
+    } else {
+        for (std::size_t i = 0; i + 8 <= N; i += 8)
+            *reinterpret_cast<PixelChunk *>(dst + i) = *reinterpret_cast<const PixelChunk *>(src + i);
+        if constexpr (N % 8 != 0)
+            *reinterpret_cast<PixelChunk *>(dst + N - 8) = *reinterpret_cast<const PixelChunk *>(src + N - 8);
     }
 }
 
+constexpr std::size_t kSmallMargin = 10;
+
 struct RowJob {
-    QImage *picture;
-    const std::uint8_t *groups; // per group of knots: the index of its picture (bit j: knot j is foreground)
-    int groupCount;
-    const std::uint8_t *kinds;  // per knot: 0 background, 1 foreground; used after the last whole group
+    uchar *firstLine;           // the row's first pixel line in the picture
+    qsizetype stride;           // bytes from one picture line to the next
+    const std::uint64_t *bits;  // bit c: knot c is foreground
     int knots;
-    const QRgb *patterns;       // [picture][line][group width in pixels]
+    const QRgb *patterns;       // [picture][line][group width in pixels], picture: kinds of the group
     const QRgb *panelRow;       // margin pixels left and right of the knots
     int pictureWidth;
     int margin;
-    int firstLine;
 };
 
 // One knot row, all its pixel lines, choosing pictures by index rather than by branch
 // (knot patterns are as unpredictable as pictures). With K a constant each copy becomes
 // a few moves instead of a call; K = 0 is the general case.
-template <int K>
-void DrawKnotRow(const RowJob &job, int k)
+template <int K, bool Wide>
+[[gnu::always_inline]] inline void DrawKnotRowBody(const RowJob &job, int k)
 {
     if constexpr (K != 0)
         k = K;
@@ -83,28 +145,49 @@ void DrawKnotRow(const RowJob &job, int k)
     const auto margin = static_cast<std::size_t>(job.margin);
     const auto span = static_cast<std::size_t>(g) * static_cast<std::size_t>(k); // pixels of a group's line
     const std::size_t patternSize = static_cast<std::size_t>(k) * span;
-    // Locals, so the stores below cannot be taken to change them.
-    const std::uint8_t *const groups = job.groups;
-    const int groupCount = job.groupCount;
+    const int groupCount = job.knots / g;
+    const std::uint64_t groupMask = (std::uint64_t{1} << g) - 1;
     for (int cy = 0; cy < k; ++cy) {
-        auto *dst = reinterpret_cast<QRgb *>(job.picture->scanLine(job.firstLine + cy));
-        std::memcpy(dst, job.panelRow, margin * sizeof(QRgb));
-        std::memcpy(dst + right, job.panelRow + right, margin * sizeof(QRgb));
+        auto *dst = reinterpret_cast<QRgb *>(job.firstLine + cy * job.stride);
+        if (margin == kSmallMargin) { // the margin of every plate without labels: no call
+            CopyPixels<kSmallMargin, Wide>(dst, job.panelRow);
+            CopyPixels<kSmallMargin, Wide>(dst + right, job.panelRow + right);
+        } else {
+            std::memcpy(dst, job.panelRow, margin * sizeof(QRgb));
+            std::memcpy(dst + right, job.panelRow + right, margin * sizeof(QRgb));
+        }
         const QRgb *lines = job.patterns + static_cast<std::size_t>(cy) * span;
         QRgb *out = dst + margin;
-        for (int i = 0; i < groupCount; ++i) {
-            std::memcpy(out, lines + groups[i] * patternSize, span * sizeof(QRgb));
-            out += span;
+        // g divides 64: a group never straddles two words.
+        const std::uint64_t *bits = job.bits;
+        for (int i = 0; i < groupCount;) {
+            std::uint64_t word = *bits++;
+            const int end = std::min(groupCount, i + 64 / g);
+            for (; i < end; ++i) {
+                const QRgb *picture = lines + (word & groupMask) * patternSize;
+                if constexpr (K != 0)
+                    CopyPixels<static_cast<std::size_t>(K * kGroup), Wide>(out, picture);
+                else
+                    std::memcpy(out, picture, span * sizeof(QRgb));
+                word >>= g;
+                out += span;
+            }
         }
         // The knots after the last whole group: pictures 0 and 1 begin with a whole cell
         // of each kind.
         const std::size_t cellLine = static_cast<std::size_t>(cy) * span;
         for (int c = groupCount * g; c < job.knots; ++c) {
-            const std::size_t picture = job.kinds[c] ? static_cast<std::size_t>(1) : 0;
+            const std::size_t picture = (job.bits[c >> 6] >> (c & 63)) & 1;
             std::memcpy(out, job.patterns + picture * patternSize + cellLine, static_cast<std::size_t>(k) * sizeof(QRgb));
             out += k;
         }
     }
+}
+
+template <int K>
+void DrawKnotRow(const RowJob &job, int k)
+{
+    DrawKnotRowBody<K, false>(job, k);
 }
 
 using RowDrawer = void (*)(const RowJob &, int);
@@ -116,6 +199,89 @@ constexpr std::array<RowDrawer, sizeof...(Ks) + 1> MakeDrawers(std::integer_sequ
 }
 
 constexpr auto kRowDrawers = MakeDrawers(std::make_integer_sequence<int, 19>{});
+
+#if KNOT_WIDE_STORES
+// The same rows with 32-byte stores: where the picture stays in the processor's cache
+// (small knots, a picture of a few dozen megabytes) the number of stores is the limit.
+template <int K>
+[[gnu::target("avx2")]] void DrawKnotRowWide(const RowJob &job, int k)
+{
+    DrawKnotRowBody<K, true>(job, k);
+}
+
+template <int... Ks>
+constexpr std::array<RowDrawer, sizeof...(Ks) + 1> MakeWideDrawers(std::integer_sequence<int, Ks...>)
+{
+    return {&DrawKnotRow<0>, &DrawKnotRowWide<Ks + 1>...};
+}
+
+constexpr auto kWideRowDrawers = MakeWideDrawers(std::make_integer_sequence<int, 19>{});
+#endif
+
+struct CellJob {
+    uchar *bits; // the picture's first line
+    qsizetype stride;
+    const QImage *knotRaster;
+    QRect knots; // the knots whose cells are drawn
+    const QRgb *backCell;
+    const QRgb *faceCell;
+    int margin;
+};
+
+// The cells of a rectangle of knots, line by line; K as in DrawKnotRow.
+template <int K>
+void DrawCells(const CellJob &job, int k)
+{
+    if constexpr (K != 0)
+        k = K;
+    const auto cellPixels = static_cast<std::size_t>(k);
+    for (int r = job.knots.top(); r <= job.knots.bottom(); ++r) {
+        const auto *kinds = reinterpret_cast<const QRgb *>(job.knotRaster->constScanLine(r));
+        uchar *firstLine = job.bits + static_cast<qsizetype>(job.margin + r * k) * job.stride;
+        // An edit's cells lie far apart in a picture long out of the cache: ask for all
+        // their lines at once rather than wait for each line in turn.
+        constexpr auto kPixelBytes = static_cast<qsizetype>(sizeof(QRgb));
+        const qsizetype runBytes = static_cast<qsizetype>(job.knots.width()) * k * kPixelBytes;
+        const qsizetype runStart = static_cast<qsizetype>(job.margin + job.knots.left() * k) * kPixelBytes;
+        for (int cy = 0; cy < k; ++cy)
+            for (qsizetype b = 0; b < runBytes + 63; b += 64)
+                __builtin_prefetch(firstLine + cy * job.stride + runStart + std::min(b, runBytes - 1), 1);
+        for (int cy = 0; cy < k; ++cy) {
+            QRgb *out = reinterpret_cast<QRgb *>(firstLine + cy * job.stride) + job.margin + job.knots.left() * k;
+            const std::size_t line = static_cast<std::size_t>(cy) * cellPixels;
+            for (int c = job.knots.left(); c <= job.knots.right(); ++c) {
+                const QRgb *cell = (IsWhite(kinds[c]) ? job.backCell : job.faceCell) + line;
+                if constexpr (K != 0)
+                    std::memcpy(out, cell, static_cast<std::size_t>(K) * sizeof(QRgb));
+                else
+                    std::memcpy(out, cell, cellPixels * sizeof(QRgb));
+                out += k;
+            }
+        }
+    }
+}
+
+using CellDrawer = void (*)(const CellJob &, int);
+
+template <int... Ks>
+constexpr std::array<CellDrawer, sizeof...(Ks) + 1> MakeCellDrawers(std::integer_sequence<int, Ks...>)
+{
+    return {&DrawCells<0>, &DrawCells<Ks + 1>...};
+}
+
+constexpr auto kCellDrawers = MakeCellDrawers(std::make_integer_sequence<int, 19>{});
+
+RowDrawer RowDrawerFor(int k)
+{
+    if (k >= static_cast<int>(kRowDrawers.size()))
+        return kRowDrawers[0];
+#if KNOT_WIDE_STORES
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        return kWideRowDrawers[static_cast<std::size_t>(k)];
+#endif
+    return kRowDrawers[static_cast<std::size_t>(k)];
+}
 
 } // namespace
 
@@ -191,12 +357,36 @@ void KnotPainter::DrawArea(QImage &picture, const QImage &knotRaster, int knotSi
     if (knots)
         PrepareCells(k, backColor, faceColor);
     const int knotBottom = std::min(margin + h * k, ph);
+    uchar *bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    // Whole cells, as an edit's changed knots are: copied cell by cell.
+    if (knots && clip.left() >= margin && clip.top() >= margin && clip.right() < margin + w * k
+        && clip.bottom() < knotBottom && (clip.left() - margin) % k == 0 && (clip.top() - margin) % k == 0
+        && clip.width() % k == 0 && clip.height() % k == 0) {
+        const CellJob job{bits,
+                          stride,
+                          &knotRaster,
+                          QRect((clip.left() - margin) / k, (clip.top() - margin) / k, clip.width() / k,
+                                clip.height() / k),
+                          backCell_.data(),
+                          faceCell_.data(),
+                          margin};
+        const auto drawCells =
+            k < static_cast<int>(kCellDrawers.size()) ? kCellDrawers[static_cast<std::size_t>(k)] : kCellDrawers[0];
+        drawCells(job, k);
+        return;
+    }
     const int x0 = clip.left();
     const int x1 = clip.right() + 1;
     const int cellsLeft = std::clamp(margin, x0, x1);
     const int cellsRight = std::clamp(margin + w * k, cellsLeft, x1);
+    constexpr int kAhead = 8; // lines asked for before they are written (see DrawCells)
+    for (int y = clip.top(); y < std::min(clip.top() + kAhead, clip.bottom() + 1); ++y)
+        __builtin_prefetch(bits + y * stride + x0 * static_cast<qsizetype>(sizeof(QRgb)), 1);
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
-        auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        if (y + kAhead <= clip.bottom())
+            __builtin_prefetch(bits + (y + kAhead) * stride + x0 * static_cast<qsizetype>(sizeof(QRgb)), 1);
+        auto *dst = reinterpret_cast<QRgb *>(bits + y * stride);
         if (!knots || y < margin || y >= knotBottom) {
             const QRgb *row = FrameRow(y, ph, margin).data();
             std::memcpy(dst + x0, row + x0, static_cast<std::size_t>(x1 - x0) * sizeof(QRgb));
@@ -245,28 +435,24 @@ void KnotPainter::Draw(QImage &picture, const QImage &knotRaster, int knotSize, 
         return;
 
     PrepareCells(k, backColor, faceColor);
-    const int g = GroupFor(k);
-    const int groupCount = w / g;
-    kinds_.resize(static_cast<std::size_t>(w));
-    groups_.resize(static_cast<std::size_t>(groupCount));
-    int *columns = counts.columns.data();
-    const RowDrawer drawRow =
-        k < static_cast<int>(kRowDrawers.size()) ? kRowDrawers[static_cast<std::size_t>(k)] : kRowDrawers[0];
+    bits_.resize(static_cast<std::size_t>((w + 63) / 64));
+    tallies_.assign(static_cast<std::size_t>(w), 0);
+    const RowDrawer drawRow = RowDrawerFor(k);
+    uchar *bits = picture.bits(); // once: scanLine would ask whether to detach on every line
+    const qsizetype stride = picture.bytesPerLine();
     for (int r = 0; r < h; ++r) {
         const auto *knots = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
-        int foreground = 0;
-        for (int c = 0; c < w; ++c) {
-            const int face = (knots[c] & 0xFFFFFFu) != 0xFFFFFFu;
-            kinds_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(face);
-            columns[c] += face;
-            foreground += face;
-        }
-        if (g > 1)
-            GroupKinds(kinds_.data(), groups_.data(), groupCount, g);
-        counts.rows[static_cast<std::size_t>(r)] = w - foreground;
-        const std::uint8_t *groups = g > 1 ? groups_.data() : kinds_.data(); // a group of one is its kind
-        const RowJob job{&picture,          groups, groupCount, kinds_.data(), w, patterns_.data(),
-                         panelRow_.data(), pw,     margin,     margin + r * k};
+        counts.rows[static_cast<std::size_t>(r)] = w - RowKinds(knots, w, bits_.data(), tallies_.data());
+        if (r % 255 == 254 || r == h - 1)
+            AddTallies(tallies_, counts.columns.data());
+        const RowJob job{bits + static_cast<qsizetype>(margin + r * k) * stride,
+                         stride,
+                         bits_.data(),
+                         w,
+                         patterns_.data(),
+                         panelRow_.data(),
+                         pw,
+                         margin};
         drawRow(job, k);
     }
 }

@@ -49,8 +49,8 @@ private:
     std::vector<QRgb> panelEdgeRow_;  // top and bottom edge of the knot panel
     std::vector<QRgb> panelRow_;      // inside the panel: white between the panel's edges
 
-    std::vector<std::uint8_t> kinds_;  // one knot row: 0 background, 1 foreground
-    std::vector<std::uint8_t> groups_; // one knot row: the kinds of each group of knots
+    std::vector<std::uint64_t> bits_;     // one knot row: bit c set when knot c is foreground
+    std::vector<std::uint8_t> tallies_;   // foreground knots of each column in the last rows
 };
 
 } // namespace knot

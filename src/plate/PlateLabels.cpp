@@ -153,8 +153,17 @@ private:
     int extent_ = 0;
 };
 
+// A picture's pixel lines, found once: QImage::scanLine asks whether to detach on
+// every call, and the labels of a plate are thousands of short runs.
+struct Lines {
+    explicit Lines(QImage &picture) : bits(picture.bits()), stride(picture.bytesPerLine()) {}
+    QRgb *operator[](int y) const { return reinterpret_cast<QRgb *>(bits + y * stride); }
+    uchar *bits;
+    qsizetype stride;
+};
+
 // The mask in one colour at (x, y), only inside clip (which lies inside the picture).
-void Blend(QImage &picture, int x, int y, const LabelMask &mask, TColor color, const QRect &clip)
+void Blend(const Lines &picture, int x, int y, const LabelMask &mask, TColor color, const QRect &clip)
 {
     if (x > clip.right() || y > clip.bottom() || static_cast<long long>(x) + mask.width <= clip.left()
         || static_cast<long long>(y) + mask.height <= clip.top())
@@ -168,7 +177,7 @@ void Blend(QImage &picture, int x, int y, const LabelMask &mask, TColor color, c
         const int x1 = std::min(x + run.x1, clip.right() + 1);
         if (x0 >= x1)
             continue;
-        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(py));
+        QRgb *row = picture[py];
         if (run.coverage == 255) {
             std::fill(row + x0, row + x1, pixel);
         } else {
@@ -192,6 +201,11 @@ struct Layout {
         : pw(picture.width()), ph(picture.height()), m(in.margin), k(in.knotSize),
           columnShift(HalfOf(k - masks.Get(0, true).width)), hc(masks.Get(in.plateHeight, true).height),
           rowShift(HalfOf(k - masks.Get(0, false).height)), wr(masks.Get(in.plateWidth, false).width)
+    {
+    }
+    Layout(QSize picture, int margin, int knotSize, int columnShift, int hc, int rowShift, int wr)
+        : pw(picture.width()), ph(picture.height()), m(margin), k(knotSize), columnShift(columnShift), hc(hc),
+          rowShift(rowShift), wr(wr)
     {
     }
 
@@ -258,10 +272,25 @@ void MarginLabelPainter::DrawArea(QImage &platePicture, const PlateLabelInput &i
         Paint(platePicture, input, clipped, false);
 }
 
+// An edit asks where hundreds of counts go; the layout is worked out once per plate.
+const MarginLabelPainter::Placement &MarginLabelPainter::PlacementFor(const PlateLabelInput &input,
+                                                                      QSize picture) const
+{
+    Placement &p = placement_;
+    if (p.plateWidth != input.plateWidth || p.plateHeight != input.plateHeight || p.knotSize != input.knotSize
+        || p.margin != input.margin || p.picture != picture) {
+        const Layout at(input, picture, LabelMasks::Shared());
+        p = {input.plateWidth, input.plateHeight, input.knotSize, input.margin, picture,
+             at.columnShift,   at.hc,             at.rowShift,     at.wr};
+    }
+    return p;
+}
+
 QRect MarginLabelPainter::RowCountRect(const PlateLabelInput &input, QSize picture, int row, int count) const
 {
     LabelMasks &masks = LabelMasks::Shared();
-    const Layout at(input, picture, masks);
+    const Placement &p = PlacementFor(input, picture);
+    const Layout at(picture, input.margin, input.knotSize, p.columnShift, p.hc, p.rowShift, p.wr);
     const LabelMask &mask = masks.Get(count, false);
     return QRect(at.pw - at.wr - 5, at.RowY(row), mask.width, mask.height);
 }
@@ -269,7 +298,8 @@ QRect MarginLabelPainter::RowCountRect(const PlateLabelInput &input, QSize pictu
 QRect MarginLabelPainter::ColumnCountRect(const PlateLabelInput &input, QSize picture, int column, int count) const
 {
     LabelMasks &masks = LabelMasks::Shared();
-    const Layout at(input, picture, masks);
+    const Placement &p = PlacementFor(input, picture);
+    const Layout at(picture, input.margin, input.knotSize, p.columnShift, p.hc, p.rowShift, p.wr);
     const LabelMask &mask = masks.Get(count, true);
     return QRect(at.ColumnX(column), at.ph - at.hc - 5, mask.width, mask.height);
 }
@@ -336,28 +366,18 @@ void MarginLabelPainter::Paint(QImage &picture, const PlateLabelInput &input, st
         masks.Get(input.rowCounts[r], false);
     }
     const int extent = masks.Extent();
-    // Labels keep to the margin; where none reaches into the knot cells, areas among the
-    // cells (most of a partial redraw's) have nothing to draw.
+    const Lines lines(picture);
+    // Labels keep to the margin: the numbers before the knot cells end 8 pixels short of
+    // them, whatever their size, and those after them and the counts begin at lines that do
+    // not depend on the label. Where none of these lines lies among the cells and the dots
+    // stay out, areas among the cells (most of a partial redraw's) have nothing to draw.
     const QRect cells(at.m, at.m, std::max(w * at.k, 0), std::max(h * at.k, 0));
-    bool cellsClear = !whole;
-    for (int c = 0; c < w && cellsClear; ++c) {
-        const LabelMask &number = masks.Get(c + 1, true);
-        const LabelMask &count = masks.Get(input.columnCounts[c], true);
-        const int x = at.ColumnX(c);
-        cellsClear = !cells.intersects(QRect(x, at.m - number.height - 8, number.width, number.height))
-                     && !cells.intersects(QRect(x, at.ph - at.m + 8, number.width, number.height))
-                     && !cells.intersects(QRect(x, at.ph - at.hc - 5, count.width, count.height));
-    }
-    for (int r = 0; r < h && cellsClear; ++r) {
-        const LabelMask &number = masks.Get(r + 1, false);
-        const LabelMask &count = masks.Get(input.rowCounts[r], false);
-        const int y = at.RowY(r);
-        cellsClear = !cells.intersects(QRect(at.m - number.width - 8, y, number.width, number.height))
-                     && !cells.intersects(QRect(at.pw - at.m + 8, y, number.width, number.height))
-                     && !cells.intersects(QRect(at.pw - at.wr - 5, y, count.width, count.height));
-    }
-    cellsClear = cellsClear && !cells.intersects(at.ColumnDot().adjusted(-2, -2, 2, 2))
-                 && !cells.intersects(at.RowDot().adjusted(-2, -2, 2, 2));
+    const long long cellsRight = static_cast<long long>(at.m) + static_cast<long long>(w) * at.k;
+    const long long cellsBottom = static_cast<long long>(at.m) + static_cast<long long>(h) * at.k;
+    const bool cellsClear = !whole && at.ph - at.m + 8 >= cellsBottom && at.ph - at.hc - 5 >= cellsBottom
+                            && at.pw - at.m + 8 >= cellsRight && at.pw - at.wr - 5 >= cellsRight
+                            && !cells.intersects(at.ColumnDot().adjusted(-2, -2, 2, 2))
+                            && !cells.intersects(at.RowDot().adjusted(-2, -2, 2, 2));
 
     for (const QRect &area : areas) {
         if (cellsClear && cells.contains(area))
@@ -369,9 +389,9 @@ void MarginLabelPainter::Paint(QImage &picture, const PlateLabelInput &input, st
         for (int c = c0; c < c1; ++c) {
             const LabelMask &number = masks.Get(c + 1, true);
             const int x = at.ColumnX(c);
-            Blend(picture, x, at.m - number.height - 8, number, clBlack, area);
-            Blend(picture, x, at.ph - at.m + 8, number, clBlack, area);
-            Blend(picture, x, at.ph - at.hc - 5, masks.Get(input.columnCounts[c], true), kCountColor, area);
+            Blend(lines, x, at.m - number.height - 8, number, clBlack, area);
+            Blend(lines, x, at.ph - at.m + 8, number, clBlack, area);
+            Blend(lines, x, at.ph - at.hc - 5, masks.Get(input.columnCounts[c], true), kCountColor, area);
         }
 
         // Rows: numbers left and right of the knot area, background counts at the right.
@@ -381,9 +401,9 @@ void MarginLabelPainter::Paint(QImage &picture, const PlateLabelInput &input, st
         for (int r = r0; r < r1; ++r) {
             const LabelMask &number = masks.Get(r + 1, false);
             const int y = at.RowY(r);
-            Blend(picture, at.m - number.width - 8, y, number, clBlack, area);
-            Blend(picture, at.pw - at.m + 8, y, number, clBlack, area);
-            Blend(picture, at.pw - at.wr - 5, y, masks.Get(input.rowCounts[r], false), kCountColor, area);
+            Blend(lines, at.m - number.width - 8, y, number, clBlack, area);
+            Blend(lines, at.pw - at.m + 8, y, number, clBlack, area);
+            Blend(lines, at.pw - at.wr - 5, y, masks.Get(input.rowCounts[r], false), kCountColor, area);
         }
     }
 }

@@ -54,12 +54,21 @@ private:
         std::vector<QRgb> pixels; // box.width() x box.height(); 0 where the dot leaves the picture alone
     };
 
+    // Where the labels go, kept for the plate and picture it was worked out for.
+    struct Placement {
+        int plateWidth = -1, plateHeight = -1, knotSize = -1, margin = -1;
+        QSize picture;
+        int columnShift = 0, hc = 0, rowShift = 0, wr = 0;
+    };
+    const Placement &PlacementFor(const PlateLabelInput &input, QSize picture) const;
+
     void Paint(QImage &platePicture, const PlateLabelInput &input, std::span<const QRect> areas, bool whole);
     static void NoteDot(QImage &platePicture, Dot &dot, const QRect &box, TColor pen, TColor brush);
     void PaintDot(QImage &platePicture, Dot &dot, const QRect &box, TColor pen, TColor brush, const QRect &area,
                   bool whole);
 
     Dot dots_[2];
+    mutable Placement placement_;
 };
 
 } // namespace knot

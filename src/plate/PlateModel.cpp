@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace knot;
 
@@ -29,6 +34,21 @@ QSize PictureSizeOf(int w, int h, int k, int margin)
     if (width > INT_MAX || height > INT_MAX)
         throw std::bad_alloc();
     return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+// d[i] &= s[i], four pixels at a time where every x86-64 can.
+void AndPixels(QRgb *d, const QRgb *s, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        auto *to = reinterpret_cast<__m128i *>(d + i);
+        const __m128i layer = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        _mm_storeu_si128(to, _mm_and_si128(_mm_loadu_si128(to), layer));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] &= s[i];
 }
 
 // Room for one more element, so the push_back that adds a layer cannot fail.
@@ -115,14 +135,15 @@ void TPlateModel::Redraw(TRedrawMemory &&Memory)
     FKnotBitmap.fill(kWhitePixel);
     int text = 0;
     int image = 0;
-    for (std::size_t i = 0; i < FLayerKinds.size(); ++i) {
+    const QRect everyKnot = FKnotBitmap.rect();
+    for (std::size_t i = 0; i < FLayerKinds.size() && !everyKnot.isEmpty(); ++i) {
         const bool isImage = FLayerKinds[i] == lkImage;
         const int left = isImage ? FImageLayers[static_cast<std::size_t>(image)].Left
                                  : FFontLayers[static_cast<std::size_t>(text)].Left;
         const int top = isImage ? FImageLayers[static_cast<std::size_t>(image)].Top
                                 : FFontLayers[static_cast<std::size_t>(text)].Top;
         (isImage ? image : text) += 1;
-        SrcAndCopy(FKnotBitmap, left, top, FLayerBitmaps[i]);
+        AndLayer(i, left, top, everyKnot);
     }
     const QSize size = PictureSize();
     QImage &picture = FPlateBitmap.Resize(size.width(), size.height());
@@ -273,11 +294,13 @@ void TPlateModel::AndLayer(std::size_t Index, int Left, int Top, const QRect &Ar
     const long long x1 = std::min<long long>(Area.right() + 1LL, static_cast<long long>(Left) + raster.width());
     const long long y0 = std::max<long long>(Area.top(), Top);
     const long long y1 = std::min<long long>(Area.bottom() + 1LL, static_cast<long long>(Top) + raster.height());
+    if (x0 >= x1)
+        return;
+    uchar *knots = FKnotBitmap.bits();
+    const qsizetype stride = FKnotBitmap.bytesPerLine();
     for (long long y = y0; y < y1; ++y) {
         const auto *s = reinterpret_cast<const QRgb *>(raster.constScanLine(static_cast<int>(y - Top))) + (x0 - Left);
-        auto *d = reinterpret_cast<QRgb *>(FKnotBitmap.scanLine(static_cast<int>(y)));
-        for (long long x = x0; x < x1; ++x)
-            d[x] &= *s++;
+        AndPixels(reinterpret_cast<QRgb *>(knots + y * stride) + x0, s, static_cast<std::size_t>(x1 - x0));
     }
 }
 
@@ -286,12 +309,13 @@ void TPlateModel::AndLayer(std::size_t Index, int Left, int Top, const QRect &Ar
 void TPlateModel::RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells)
 {
     const int w = Area.width();
-    FOldKinds.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(Area.height()));
-    std::uint8_t *old = FOldKinds.data();
-    for (int y = Area.top(); y <= Area.bottom(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(FKnotBitmap.scanLine(y)) + Area.left();
-        for (int x = 0; x < w; ++x)
-            *old++ = !IsWhite(row[x]);
+    uchar *knots = FKnotBitmap.bits();
+    const qsizetype stride = FKnotBitmap.bytesPerLine();
+    FOldKnots.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(Area.height()));
+    QRgb *old = FOldKnots.data();
+    for (int y = Area.top(); y <= Area.bottom(); ++y, old += w) {
+        auto *row = reinterpret_cast<QRgb *>(knots + y * stride) + Area.left();
+        std::memcpy(old, row, static_cast<std::size_t>(w) * sizeof(QRgb));
         std::fill(row, row + w, kWhitePixel);
     }
     int text = 0;
@@ -305,34 +329,50 @@ void TPlateModel::RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedC
         (isImage ? image : text) += 1;
         AndLayer(i, left, top, Area);
     }
-    old = FOldKinds.data();
-    for (int y = Area.top(); y <= Area.bottom(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(FKnotBitmap.constScanLine(y));
+    old = FOldKnots.data();
+    for (int y = Area.top(); y <= Area.bottom(); ++y, old += w) {
+        const auto *row = reinterpret_cast<const QRgb *>(knots + y * stride) + Area.left();
+        const auto r = static_cast<std::size_t>(y);
         int runStart = -1;
-        for (int x = Area.left(); x <= Area.right() + 1; ++x) {
-            bool changed = false;
-            if (x <= Area.right()) {
-                const bool face = !IsWhite(row[x]);
-                changed = face != (*old++ != 0);
-                if (changed) {
-                    const auto r = static_cast<std::size_t>(y);
-                    const auto c = static_cast<std::size_t>(x);
-                    if (FOldRowCounts[r] < 0)
-                        FOldRowCounts[r] = FCounts.rows[r];
-                    if (FOldColumnCounts[c] < 0)
-                        FOldColumnCounts[c] = FCounts.columns[c];
-                    FCounts.rows[r] += face ? -1 : 1;
-                    FCounts.columns[c] += face ? 1 : -1;
+        const auto endRun = [&](int x) {
+            if (runStart < 0)
+                return;
+            ChangedCells.push_back(QRect(FMargin + (Area.left() + runStart) * FKnotSize, FMargin + y * FKnotSize,
+                                         (x - runStart) * FKnotSize, FKnotSize));
+            runStart = -1;
+        };
+        for (int x = 0; x < w;) {
+#if defined(__SSE2__)
+            // Most knots keep their kind: four at a time are passed over unless one changed.
+            if (x + 4 <= w) {
+                const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+                const __m128i was = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(old + x)), colour);
+                const __m128i now = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + x)), colour);
+                const __m128i changed = _mm_xor_si128(_mm_cmpeq_epi32(was, colour), _mm_cmpeq_epi32(now, colour));
+                if (_mm_movemask_epi8(changed) == 0) {
+                    endRun(x);
+                    x += 4;
+                    continue;
                 }
             }
-            if (changed && runStart < 0) {
-                runStart = x;
-            } else if (!changed && runStart >= 0) {
-                ChangedCells.push_back(QRect(FMargin + runStart * FKnotSize, FMargin + y * FKnotSize,
-                                             (x - runStart) * FKnotSize, FKnotSize));
-                runStart = -1;
+#endif
+            const bool face = !IsWhite(row[x]);
+            if (face != !IsWhite(old[x])) {
+                const auto c = static_cast<std::size_t>(Area.left() + x);
+                if (FOldRowCounts[r] < 0)
+                    FOldRowCounts[r] = FCounts.rows[r];
+                if (FOldColumnCounts[c] < 0)
+                    FOldColumnCounts[c] = FCounts.columns[c];
+                FCounts.rows[r] += face ? -1 : 1;
+                FCounts.columns[c] += face ? 1 : -1;
+                if (runStart < 0)
+                    runStart = x;
+            } else {
+                endRun(x);
             }
+            ++x;
         }
+        endRun(w);
     }
 }
 

@@ -139,9 +139,9 @@ private:
     int FUpdateCount = 0;
     bool FDrawn = false; // the knots, counts and picture show the settings and layers
     QRegion FChangedRegion;
-    // Scratch of a partial redraw, kept to spare allocations: knot kinds before the
+    // Scratch of a partial redraw, kept to spare allocations: the knots before the
     // change, and the old count of each row and column (-1: unchanged).
-    std::vector<std::uint8_t> FOldKinds;
+    std::vector<QRgb> FOldKnots;
     std::vector<int> FOldRowCounts;
     std::vector<int> FOldColumnCounts;
 };

@@ -117,3 +117,78 @@ TEST(KnotPainter, RefusesAPictureThatDoesNotFitTheKnots)
         EXPECT_EQ(picture, before);
     }
 }
+
+// Rows of many knots (several words of kinds, a part group at the end) and plates taller
+// than the painter's per-column tallies hold: the counts are the plain counts.
+TEST(KnotPainter, CountsAndCellsOfLongRowsAndTallPlates)
+{
+    const TColor back = MakeColor(0, 0, 255);
+    const TColor face = MakeColor(250, 250, 250);
+    KnotPainter painter;
+    const struct {
+        int w, h, k;
+    } plates[] = {{150, 7, 1}, {150, 7, 2}, {131, 5, 5}, {133, 4, 8}, {70, 3, 19}, {9, 300, 1}, {40, 600, 2}};
+    for (const auto &p : plates) {
+        QImage knots = RandomKnots(p.w, p.h, static_cast<unsigned>(p.w * 31 + p.h));
+        for (int r = 0; r < p.h; ++r)
+            knots.setPixel(3, r, ToPixel(clBlack)); // one column of ink in every row
+        const int m = 10;
+        QImage picture = NewRaster(p.w * p.k + 2 * m, p.h * p.k + 2 * m);
+        KnotCounts counts;
+        painter.Draw(picture, knots, p.k, m, back, face, counts);
+        std::vector<int> rows(static_cast<std::size_t>(p.h)), columns(static_cast<std::size_t>(p.w));
+        for (int r = 0; r < p.h; ++r)
+            for (int c = 0; c < p.w; ++c) {
+                const bool ink = !IsWhite(knots.pixel(c, r));
+                rows[static_cast<std::size_t>(r)] += !ink;
+                columns[static_cast<std::size_t>(c)] += ink;
+            }
+        EXPECT_EQ(counts.rows, rows) << p.w << "x" << p.h;
+        EXPECT_EQ(counts.columns, columns) << p.w << "x" << p.h;
+        const QImage expected = ReferencePicture(knots, p.k, m, back, face);
+        int differences = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                differences += (picture.pixel(x, y) & 0xFFFFFF) != (expected.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(differences, 0) << p.w << "x" << p.h << " k " << p.k;
+    }
+}
+
+// Any rectangle, on whole cells or across them, in the margin or off the picture: inside
+// it the pixels Draw draws, outside it the picture as it was.
+TEST(KnotPainter, DrawAreaDrawsWhatDrawDrawsAndNothingElse)
+{
+    std::mt19937 gen(17);
+    KnotPainter painter;
+    for (int k : {1, 3, 5, 8, 11, 19, 23}) {
+        const int w = 21, h = 9, m = k > 8 ? 30 : 10;
+        const QImage knots = RandomKnots(w, h, static_cast<unsigned>(k + 100));
+        QImage whole = NewRaster(w * k + 2 * m, h * k + 2 * m);
+        KnotCounts counts;
+        painter.Draw(whole, knots, k, m, clRed, clYellow, counts);
+        const int cell = m; // the first cell's corner
+        const QRect areas[] = {
+            QRect(cell + 2 * k, cell + k, 3 * k, 2 * k),         // whole cells
+            QRect(cell, cell, w * k, h * k),                     // every cell
+            QRect(cell + k / 2, cell + 1, 2 * k + 1, k + 3),     // across cells
+            QRect(0, 0, whole.width(), m + k + 1),               // frame, margin and a row of cells
+            QRect(whole.width() - m - 2, 5, 40, whole.height()), // the right margin and past the picture
+            QRect(-7, -7, 10, 10),                               // the corner, mostly off the picture
+        };
+        for (const QRect &area : areas) {
+            QImage picture = whole.copy();
+            const QRgb garbage = 0xFF000000u | gen();
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (area.contains(x, y))
+                        picture.setPixel(x, y, garbage);
+            QImage outside = picture.copy();
+            painter.DrawArea(picture, knots, k, m, clRed, clYellow, area);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb expected = area.contains(x, y) ? whole.pixel(x, y) : outside.pixel(x, y);
+                    ASSERT_EQ(picture.pixel(x, y), expected) << "k " << k << " at " << x << "," << y;
+                }
+        }
+    }
+}

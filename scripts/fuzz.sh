@@ -54,9 +54,9 @@ max_len_of() {
 # legitimately declare 150 million pixels in a few bytes, and each such run takes a second).
 runs_of() {
   case $1 in
-    ImageEffect | FontLayer) echo 4000 ;;
-    Bmp) echo 100000 ;;
-    *) echo 200000 ;;
+    ImageEffect | FontLayer) echo 8000 ;;
+    Bmp) echo 200000 ;;
+    *) echo 500000 ;;
   esac
 }
 
@@ -89,7 +89,8 @@ for target in "${targets[@]}"; do
   fi
 
   if $reproducible; then
-    limit=(-seed=1 "-runs=$(runs_of "$target")")
+    # The time is only a backstop against a corpus of pictures at the size limits.
+    limit=(-seed=1 "-runs=$(runs_of "$target")" -max_total_time=240)
     echo "fuzz: $target: fuzzing $(runs_of "$target") runs from seed 1"
   else
     [ "$seconds" -gt 0 ] || continue # 0: the corpus only (libFuzzer would take 0 as no limit)

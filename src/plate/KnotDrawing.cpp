@@ -118,6 +118,23 @@ template <std::size_t N, bool Wide>
     }
 }
 
+typedef std::uint32_t PixelHalfChunk __attribute__((vector_size(16), aligned(4), may_alias));
+
+// N pixels of a and then N of b, N four more than a multiple of 8: the two copies share
+// the 32-byte piece in their middle, so no store is wasted on an overlap.
+template <std::size_t N>
+[[gnu::always_inline]] inline void CopyPixelPair(QRgb *dst, const QRgb *a, const QRgb *b)
+{
+    static_assert(N % 8 == 4);
+    for (std::size_t i = 0; i + 8 <= N; i += 8)
+        *reinterpret_cast<PixelChunk *>(dst + i) = *reinterpret_cast<const PixelChunk *>(a + i);
+    const PixelHalfChunk tail = *reinterpret_cast<const PixelHalfChunk *>(a + N - 4);
+    const PixelHalfChunk head = *reinterpret_cast<const PixelHalfChunk *>(b);
+    *reinterpret_cast<PixelChunk *>(dst + N - 4) = __builtin_shufflevector(tail, head, 0, 1, 2, 3, 4, 5, 6, 7);
+    for (std::size_t i = 4; i + 8 <= N; i += 8)
+        *reinterpret_cast<PixelChunk *>(dst + N + i) = *reinterpret_cast<const PixelChunk *>(b + i);
+}
+
 constexpr std::size_t kSmallMargin = 10;
 
 struct RowJob {
@@ -140,6 +157,8 @@ template <int K, bool Wide>
     if constexpr (K != 0)
         k = K;
     constexpr int kGroup = K != 0 ? GroupFor(K) : 1;
+    constexpr auto kSpan = static_cast<std::size_t>(K * kGroup);
+    constexpr bool kPairs = Wide && K != 0 && kSpan % 8 == 4; // two groups make whole 32-byte pieces
     const int g = K != 0 ? kGroup : GroupFor(k);
     const std::size_t right = static_cast<std::size_t>(job.pictureWidth - job.margin);
     const auto margin = static_cast<std::size_t>(job.margin);
@@ -163,10 +182,20 @@ template <int K, bool Wide>
         for (int i = 0; i < groupCount;) {
             std::uint64_t word = *bits++;
             const int end = std::min(groupCount, i + 64 / g);
+            if constexpr (kPairs) {
+                for (; i + 2 <= end; i += 2) {
+                    const QRgb *a = lines + (word & groupMask) * patternSize;
+                    word >>= g;
+                    const QRgb *b = lines + (word & groupMask) * patternSize;
+                    word >>= g;
+                    CopyPixelPair<kSpan>(out, a, b);
+                    out += 2 * span;
+                }
+            }
             for (; i < end; ++i) {
                 const QRgb *picture = lines + (word & groupMask) * patternSize;
                 if constexpr (K != 0)
-                    CopyPixels<static_cast<std::size_t>(K * kGroup), Wide>(out, picture);
+                    CopyPixels<kSpan, Wide>(out, picture);
                 else
                     std::memcpy(out, picture, span * sizeof(QRgb));
                 word >>= g;

@@ -132,7 +132,8 @@ void TPlateModel::Redraw(TRedrawMemory &&Memory)
     FDrawn = false;
     if (Memory.NewKnots)
         FKnotBitmap = std::move(Memory.Knots);
-    FKnotBitmap.fill(kWhitePixel);
+    if (FLayerKinds.empty())
+        FKnotBitmap.fill(kWhitePixel);
     int text = 0;
     int image = 0;
     const QRect everyKnot = FKnotBitmap.rect();
@@ -143,7 +144,10 @@ void TPlateModel::Redraw(TRedrawMemory &&Memory)
         const int top = isImage ? FImageLayers[static_cast<std::size_t>(image)].Top
                                 : FFontLayers[static_cast<std::size_t>(text)].Top;
         (isImage ? image : text) += 1;
-        AndLayer(i, left, top, everyKnot);
+        if (i == 0)
+            CopyFirstLayer(left, top);
+        else
+            AndLayer(i, left, top, everyKnot);
     }
     const QSize size = PictureSize();
     QImage &picture = FPlateBitmap.Resize(size.width(), size.height());
@@ -284,6 +288,30 @@ void TPlateModel::Refresh(TRedrawMemory &&Memory, const QRegion &Knots)
             FLabelPainter.DrawArea(picture, labels, areas);
     }
     FDrawn = true;
+}
+
+// The knots as the first layer alone makes them: its pixels where it lies (white AND a
+// pixel is the pixel), white elsewhere. One pass over the knots instead of a fill and an AND.
+void TPlateModel::CopyFirstLayer(int Left, int Top)
+{
+    const QImage &raster = FLayerBitmaps.front();
+    const QRect on = LayerKnots(0);
+    uchar *knots = FKnotBitmap.bits();
+    const qsizetype stride = FKnotBitmap.bytesPerLine();
+    const int w = FKnotBitmap.width();
+    for (int y = 0; y < FKnotBitmap.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(knots + y * stride);
+        if (on.isEmpty() || y < on.top() || y > on.bottom()) {
+            std::fill(row, row + w, kWhitePixel);
+            continue;
+        }
+        const int sourceLine = static_cast<int>(static_cast<long long>(y) - Top);
+        const auto *source = reinterpret_cast<const QRgb *>(raster.constScanLine(sourceLine));
+        std::fill(row, row + on.left(), kWhitePixel);
+        std::memcpy(row + on.left(), source + (on.left() - static_cast<long long>(Left)),
+                    static_cast<std::size_t>(on.width()) * sizeof(QRgb));
+        std::fill(row + on.right() + 1, row + w, kWhitePixel);
+    }
 }
 
 // A layer ANDed into the knots of Area, which lies inside the knot raster.

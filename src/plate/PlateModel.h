@@ -102,6 +102,7 @@ private:
     void Refresh(TRedrawMemory &&Memory, const QRegion &Knots);
     void RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells);
     void AndLayer(std::size_t Index, int Left, int Top, const QRect &Area);
+    void CopyFirstLayer(int Left, int Top);
     QRect LayerKnots(std::size_t Index) const;
     QRect CurrentLayerKnots() const;
     knot::PlateLabelInput LabelInput() const;

@@ -13,6 +13,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// 32-byte stores and compares, used where the processor has them (chosen at run time).
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define KNOT_WIDE_STORES 1
+#include <immintrin.h>
+#else
+#define KNOT_WIDE_STORES 0
+#endif
 
 namespace knot {
 
@@ -51,14 +58,23 @@ constexpr int GroupFor(int k)
     return k >= 0 && k < static_cast<int>(std::size(kGroups)) ? kGroups[k] : 1;
 }
 
-// Marks the foreground knots of one knot row in bits (bit c of the row: knot c), adds
-// them to their columns' tallies and returns how many there are. Sixteen knots at a time
-// where the processor has the vector instructions every x86-64 has: at small knot sizes
-// this loop costs a good part of drawing the row's cells. A tally holds at most 255 rows.
-int RowKinds(const QRgb *knots, int w, std::uint64_t *bits, std::uint8_t *tallies)
+bool HasWideVectors()
 {
-    std::fill(bits, bits + (w + 63) / 64, 0);
-    int c = 0;
+#if KNOT_WIDE_STORES
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+#else
+    return false;
+#endif
+}
+
+// Marks the foreground knots c0 <= c < w of one knot row in bits (bit c of the row: knot
+// c) and adds them to their columns' tallies. Sixteen knots at a time where the processor
+// has the vector instructions every x86-64 has: at small knot sizes this loop costs a good
+// part of drawing the row's cells. A tally holds at most 255 rows. c0 is a multiple of 16.
+void MarkKinds(const QRgb *knots, int c0, int w, std::uint64_t *bits, std::uint8_t *tallies)
+{
+    int c = c0;
 #if defined(__SSE2__)
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     const __m128i zero = _mm_setzero_si128();
@@ -81,6 +97,45 @@ int RowKinds(const QRgb *knots, int w, std::uint64_t *bits, std::uint8_t *tallie
         tallies[c] = static_cast<std::uint8_t>(tallies[c] + face);
         bits[c >> 6] |= static_cast<std::uint64_t>(face) << (c & 63);
     }
+}
+
+#if KNOT_WIDE_STORES
+// MarkKinds 32 knots at a time; returns the first knot it left to MarkKinds.
+[[gnu::target("avx2")]] int MarkKindsWide(const QRgb *knots, int w, std::uint64_t *bits, std::uint8_t *tallies)
+{
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i zero = _mm256_setzero_si256();
+    // The packs below work within 128-bit halves: this puts the knots back in order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int c = 0;
+    for (; c + 32 <= w; c += 32) {
+        __m256i white[4];
+        for (int i = 0; i < 4; ++i) {
+            const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(knots + c + 8 * i));
+            white[i] = _mm256_cmpeq_epi32(_mm256_and_si256(k, colour), colour);
+        }
+        const __m256i packed =
+            _mm256_packs_epi16(_mm256_packs_epi32(white[0], white[1]), _mm256_packs_epi32(white[2], white[3]));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(packed, order);
+        auto *tally = reinterpret_cast<__m256i *>(tallies + c);
+        _mm256_storeu_si256(tally, _mm256_sub_epi8(_mm256_loadu_si256(tally), _mm256_cmpeq_epi8(bytes, zero)));
+        const auto face = static_cast<std::uint64_t>(~static_cast<std::uint32_t>(_mm256_movemask_epi8(bytes)));
+        bits[c >> 6] |= face << (c & 63);
+    }
+    return c;
+}
+#endif
+
+// The kinds of one knot row into bits (see MarkKinds); returns its foreground knots.
+int RowKinds(const QRgb *knots, int w, std::uint64_t *bits, std::uint8_t *tallies)
+{
+    std::fill(bits, bits + (w + 63) / 64, 0);
+    int c = 0;
+#if KNOT_WIDE_STORES
+    if (HasWideVectors())
+        c = MarkKindsWide(knots, w, bits, tallies);
+#endif
+    MarkKinds(knots, c, w, bits, tallies);
     int foreground = 0;
     for (int i = 0; i < (w + 63) / 64; ++i)
         foreground += std::popcount(bits[i]);
@@ -93,12 +148,6 @@ void AddTallies(std::vector<std::uint8_t> &tallies, int *columns)
         columns[c] += tallies[c];
     std::fill(tallies.begin(), tallies.end(), 0);
 }
-
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define KNOT_WIDE_STORES 1
-#else
-#define KNOT_WIDE_STORES 0
-#endif
 
 // Eight pixels as one value, at any address, that may stand for pixels of any type.
 typedef std::uint32_t PixelChunk __attribute__((vector_size(32), aligned(4), may_alias));
@@ -305,8 +354,7 @@ RowDrawer RowDrawerFor(int k)
     if (k >= static_cast<int>(kRowDrawers.size()))
         return kRowDrawers[0];
 #if KNOT_WIDE_STORES
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (HasWideVectors())
         return kWideRowDrawers[static_cast<std::size_t>(k)];
 #endif
     return kRowDrawers[static_cast<std::size_t>(k)];

@@ -10,6 +10,7 @@
 //   place, against a memset of that raster or of the largest plate's picture; and the same
 //   with fresh memory each time.
 #include "NoisePhoto.h"
+#include "PairedTiming.h"
 #include "layers/ImageEffect.h"
 #include "layers/PictureOps.h"
 #include "layers/ResultRaster.h"
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -48,68 +48,10 @@ TImageEffectData EverySetting()
     return d;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Times `work` and `baseline` in pairs, alternating which goes first.
-template <typename Work, typename Baseline>
-void Paired(benchmark::State &state, const char *ratioName, Work work, Baseline baseline)
-{
-    baseline(); // warm the baseline's buffers too
-    std::vector<double> ratios;
-    std::vector<double> baselines;
-    bool workFirst = false;
-    for (auto _ : state) {
-        workFirst = !workFirst;
-        double workTime = 0;
-        double baseTime = 0;
-        if (workFirst) {
-            const auto t0 = Clock::now();
-            work();
-            const auto t1 = Clock::now();
-            baseline();
-            const auto t2 = Clock::now();
-            workTime = Seconds(t0, t1);
-            baseTime = Seconds(t1, t2);
-        } else {
-            const auto t0 = Clock::now();
-            baseline();
-            const auto t1 = Clock::now();
-            work();
-            const auto t2 = Clock::now();
-            baseTime = Seconds(t0, t1);
-            workTime = Seconds(t1, t2);
-        }
-        state.SetIterationTime(workTime);
-        ratios.push_back(workTime / baseTime);
-        baselines.push_back(baseTime);
-    }
-    state.counters[ratioName] = Median(ratios);
-    state.counters["baseline_ms"] = Median(baselines) * 1000;
-}
+using bench::Paired;
 
 // A memcpy of the source's bytes into a buffer written before.
-struct SourceCopy {
-    std::vector<uchar> copy = std::vector<uchar>(static_cast<std::size_t>(Source().sizeInBytes()), 1);
-    void operator()()
-    {
-        std::memcpy(copy.data(), Source().constBits(), copy.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-};
+bench::PictureCopy SourceCopy() { return bench::PictureCopy(Source()); }
 
 // ---- The whole pipeline, 30 degrees, 50 %, every setting on ------------------------------
 
@@ -232,13 +174,5 @@ KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct_FreshMemory)->Arg(0)->Arg(30);
 
 int main(int argc, char **argv)
 {
-    // Interleaved unless the command line says otherwise (a later flag wins).
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char *> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return knot::bench::RunInterleaved(argc, argv);
 }

@@ -4,6 +4,7 @@
 // bytes with memcpy into a buffer written before (the pair's order alternates). The reported
 // time is the case's; x_memcpy is the median of the pairs' ratios. Repetitions run interleaved.
 #include "NoisePhoto.h"
+#include "PairedTiming.h"
 #include "platform/Raster.h"
 #include "ui/ImageEffectDialog.h"
 
@@ -12,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -34,39 +34,10 @@ TfrmImageEffect &DialogAt(int scale)
     return dialog;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
-}
-
 // Times `work` and a memcpy of the source in pairs, alternating which goes first.
 template <typename Work> void PairedWithMemcpy(benchmark::State &state, Work work)
 {
-    const QImage &source = Source();
-    std::vector<uchar> copy(static_cast<std::size_t>(source.sizeInBytes()), 1);
-    const auto memcpyOnce = [&] {
-        std::memcpy(copy.data(), source.constBits(), copy.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    };
-    std::vector<double> ratios;
-    bool workFirst = false;
-    for (auto _ : state) {
-        workFirst = !workFirst;
-        const auto t0 = Clock::now();
-        workFirst ? work() : memcpyOnce();
-        const auto t1 = Clock::now();
-        workFirst ? memcpyOnce() : work();
-        const auto t2 = Clock::now();
-        const double workTime = workFirst ? Seconds(t0, t1) : Seconds(t1, t2);
-        const double copyTime = workFirst ? Seconds(t1, t2) : Seconds(t0, t1);
-        state.SetIterationTime(workTime);
-        ratios.push_back(workTime / copyTime);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["x_memcpy"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    knot::bench::Paired(state, "x_memcpy", work, knot::bench::PictureCopy(Source()));
 }
 
 void BM_RefreshPreview(benchmark::State &state)
@@ -115,13 +86,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Interleaved unless the command line says otherwise (a later flag wins).
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char *> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return knot::bench::RunInterleaved(argc, argv);
 }

@@ -39,7 +39,7 @@ QString Write(const QString &path, const QByteArray &bytes)
 
 // A BMP with a 40-byte info header, a palette and the pixel bytes (rows or run-length
 // codes) as given; the fields a hostile file gets wrong can be set.
-struct BmpSpec {
+struct BmpFields {
     int width = 8;
     int height = 4;
     int bits = 8;
@@ -50,25 +50,25 @@ struct BmpSpec {
     qint64 pixelOffsetShift = 0; // moves the offset the file header gives from where the pixels are
 };
 
-QByteArray Bmp(const BmpSpec &spec)
+QByteArray Bmp(const BmpFields &fields)
 {
-    const qint64 pixelOffset = 14 + 40 + 4 * spec.palette.size();
+    const qint64 pixelOffset = 14 + 40 + 4 * fields.palette.size();
     QByteArray bytes(pixelOffset, '\0');
     char *data = bytes.data();
     data[0] = 'B';
     data[1] = 'M';
-    qToLittleEndian<quint32>(quint32(pixelOffset + spec.pixels.size()), data + 2);
-    qToLittleEndian<quint32>(quint32(pixelOffset + spec.pixelOffsetShift), data + 10);
+    qToLittleEndian<quint32>(quint32(pixelOffset + fields.pixels.size()), data + 2);
+    qToLittleEndian<quint32>(quint32(pixelOffset + fields.pixelOffsetShift), data + 10);
     qToLittleEndian<quint32>(40, data + 14);
-    qToLittleEndian<qint32>(spec.width, data + 18);
-    qToLittleEndian<qint32>(spec.height, data + 22);
+    qToLittleEndian<qint32>(fields.width, data + 18);
+    qToLittleEndian<qint32>(fields.height, data + 22);
     qToLittleEndian<quint16>(1, data + 26);
-    qToLittleEndian<quint16>(quint16(spec.bits), data + 28);
-    qToLittleEndian<quint32>(spec.compression, data + 30);
-    qToLittleEndian<quint32>(spec.coloursUsed, data + 46);
-    for (qsizetype i = 0; i < spec.palette.size(); ++i)
-        qToLittleEndian<quint32>(spec.palette[i] & 0xFFFFFFu, data + 54 + 4 * i);
-    return bytes + spec.pixels;
+    qToLittleEndian<quint16>(quint16(fields.bits), data + 28);
+    qToLittleEndian<quint32>(fields.compression, data + 30);
+    qToLittleEndian<quint32>(fields.coloursUsed, data + 46);
+    for (qsizetype i = 0; i < fields.palette.size(); ++i)
+        qToLittleEndian<quint32>(fields.palette[i] & 0xFFFFFFu, data + 54 + 4 * i);
+    return bytes + fields.pixels;
 }
 
 QByteArray Codes(std::initializer_list<int> codes)
@@ -180,7 +180,7 @@ TEST(HostilePictures, BmpsThatContradictThemselvesAreRefused)
     const QByteArray rows(8 * 4, '\1');
     struct Case {
         const char *name;
-        BmpSpec spec;
+        BmpFields fields;
         const char *reason;
     };
     const Case cases[] = {
@@ -205,7 +205,7 @@ TEST(HostilePictures, BmpsThatContradictThemselvesAreRefused)
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
-        const QString failure = LoadFailure(Write(dir.filePath(QStringLiteral("x.bmp")), Bmp(c.spec)));
+        const QString failure = LoadFailure(Write(dir.filePath(QStringLiteral("x.bmp")), Bmp(c.fields)));
         EXPECT_TRUE(failure.contains(QString::fromUtf8(c.reason))) << c.name << ": " << qPrintable(failure);
     }
 }
@@ -217,7 +217,7 @@ TEST(HostilePictures, RunLengthBmpsThatStayInsideLoad)
     constexpr quint32 kRle8 = 1, kRle4 = 2;
     const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0), red = qRgb(200, 30, 30);
     // Bottom-up: the first codes draw the last row.
-    const BmpSpec rle8{.width = 4,
+    const BmpFields rle8{.width = 4,
                        .height = 3,
                        .compression = kRle8,
                        .pixels = Codes({4, 1,             // bottom row: black
@@ -225,7 +225,7 @@ TEST(HostilePictures, RunLengthBmpsThatStayInsideLoad)
                                         0, 3, 2, 1, 2, 0, // literal red, black, red (padded)
                                         0, 2, 0, 1,       // jump one row down
                                         0, 1})};          // end of picture
-    const BmpSpec rle4{.width = 5,
+    const BmpFields rle4{.width = 5,
                        .height = 2,
                        .bits = 4,
                        .compression = kRle4,

@@ -127,13 +127,30 @@ QString PlateSaveFileName(const QString &chosen)
     return chosen + DesignerSaveFormat().extensions.constFirst();
 }
 
-QImage LoadPictureFile(const QString &path)
+SourceFile ReadPictureFile(const QString &path)
 {
     const PictureFormat *format = PictureFormatOfName(path);
     if (!format || !format->decode)
         throw UnsupportedPictureFormat();
     try {
-        const QImage picture = format->decode(ReadBytes(path));
+        return {QFileInfo(path).fileName(), ReadBytes(path)};
+    } catch (const KnotError &failure) {
+        throw KnotError(CannotReadMessage(path, failure.message()));
+    } catch (const std::bad_alloc &) {
+        throw KnotError(CannotReadMessage(path, QStringLiteral("内存不足")));
+    }
+}
+
+QImage DecodePictureFile(const SourceFile &source, const QString &shown)
+{
+    const QString path = shown.isEmpty() ? source.Name : shown;
+    const PictureFormat *format = PictureFormatOfName(source.Name);
+    if (!format || !format->decode)
+        throw UnsupportedPictureFormat();
+    try {
+        if (source.Bytes.isEmpty())
+            throw KnotError(QStringLiteral("文件是空的"));
+        const QImage picture = format->decode(source.Bytes);
         if (picture.isNull())
             throw KnotError(QStringLiteral("内存不足"));
         return picture;
@@ -142,6 +159,11 @@ QImage LoadPictureFile(const QString &path)
     } catch (const std::bad_alloc &) {
         throw KnotError(CannotReadMessage(path, QStringLiteral("内存不足")));
     }
+}
+
+QImage LoadPictureFile(const QString &path)
+{
+    return DecodePictureFile(ReadPictureFile(path), path);
 }
 
 void SavePlatePicture(const QImage &picture, const QString &fileName)

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -27,6 +28,24 @@ bool IsSavablePictureName(const QString &fileName);
 // first of a format that can be written (".JPG" or ".BMP", any letter case), otherwise the
 // name with ".jpg" appended ("plate.jpeg" becomes "plate.jpeg.jpg").
 QString PlateSaveFileName(const QString &chosen);
+
+// A picture file as an image layer loaded it: the file's name (its file part, no folder)
+// and its whole contents. Decoding Bytes by Name's extension gives the layer's source again,
+// which is how a design file brings a picture back exactly as it was loaded.
+struct SourceFile {
+    QString Name;
+    QByteArray Bytes;
+
+    bool operator==(const SourceFile &) const = default;
+};
+
+// Reads a picture file's bytes for an image layer, with the checks LoadPictureFile makes
+// before decoding (extension, size, an empty file). Throws as LoadPictureFile does.
+SourceFile ReadPictureFile(const QString &path);
+
+// Decodes a source file by its name's extension, as LoadPictureFile does; errors name
+// Shown (the path the user knows the file by) or, when empty, the source's own name.
+QImage DecodePictureFile(const SourceFile &source, const QString &shown = QString());
 
 // Reads a picture file for an image layer. The extension alone (any letter case) picks
 // the decoder: JPEG for ".JPG" and ".JPEG", BMP for ".BMP", and for ".ICO" the largest

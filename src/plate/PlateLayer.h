@@ -1,0 +1,34 @@
+#pragma once
+
+#include "layers/LayerRecords.h"
+#include "layers/PictureFile.h"
+#include "plate/PlateRecords.h"
+
+#include <QImage>
+#include <vector>
+
+enum TLayerKind : int { lkText = 0, lkImage = 1 };
+
+// One layer whole, as the plate holds it: what undo keeps of a deleted layer and what a
+// design file stores. The raster is the layer as it shows, knot edits included; it is
+// not rendered again from the record when the layer is put back.
+struct TPlateLayer {
+    TLayerKind Kind = lkText;
+    TKnotFontLayerData Font;   // a text layer's record
+    TKnotImageLayerData Image; // a picture layer's record
+    QImage Source;             // a picture layer's decoded picture, in the raster format
+    knot::SourceFile File;     // a picture layer's file as loaded (may be empty when made in memory)
+    QImage Raster;             // the layer's raster, one pixel per knot, white = no knot
+
+    // Where the raster's top-left pixel lies on the plate, from the record of its kind.
+    std::int32_t Left() const { return Kind == lkImage ? Image.Left : Font.Left; }
+    std::int32_t Top() const { return Kind == lkImage ? Image.Top : Font.Top; }
+};
+
+// A whole design: the plate's settings, its layers bottom to top and the current layer
+// (-1 for none). Design files are read into and written from this.
+struct TPlateDesign {
+    TPlateGridData Plate;
+    std::vector<TPlateLayer> Layers;
+    int LayerIndex = -1;
+};

@@ -19,6 +19,9 @@ struct TPlateLayer {
     QImage Source;             // a picture layer's decoded picture, in the raster format
     knot::SourceFile File;     // a picture layer's file as loaded (may be empty when made in memory)
     QImage Raster;             // the layer's raster, one pixel per knot, white = no knot
+    // The raster may differ from what its record renders (knot edits, or read from a file):
+    // whoever replaces it must keep it to bring it back.
+    bool Edited = true;
 
     // Where the raster's top-left pixel lies on the plate, from the record of its kind.
     std::int32_t Left() const { return Kind == lkImage ? Image.Left : Font.Left; }

@@ -85,6 +85,7 @@ void TPlateModel::SetPlateData(const TPlateGridData &Data)
     const int w = std::max(Data.Width, 0);
     const int h = std::max(Data.Height, 0);
     TRedrawMemory memory = ReserveRedraw(w, h, PictureSizeOf(w, h, std::max(Data.KnotSize, 0), margin));
+    const bool changed = Data != PlateData();
     FPlateWidth = Data.Width;
     FPlateHeight = Data.Height;
     FKnotSize = Data.KnotSize;
@@ -95,6 +96,8 @@ void TPlateModel::SetPlateData(const TPlateGridData &Data)
         FDrawn = false;
     else
         Redraw(std::move(memory));
+    if (changed)
+        emit PlateDataChanged();
     Paint();
 }
 
@@ -419,11 +422,13 @@ void TPlateModel::ReserveLayerRoom(TLayerKind Kind)
 {
     MakeRoom(FLayerKinds);
     MakeRoom(FLayerBitmaps);
+    MakeRoom(FLayerEdited);
     if (Kind == lkText) {
         MakeRoom(FFontLayers);
     } else {
         MakeRoom(FImageLayers);
         MakeRoom(FImageSources);
+        MakeRoom(FSourceFiles);
     }
 }
 
@@ -436,12 +441,15 @@ void TPlateModel::AddFontLayer(const TKnotFontLayerData &Data)
     FLayerKinds.push_back(lkText);
     FFontLayers.push_back(Data);
     FLayerBitmaps.push_back(std::move(raster));
-    SetLayerIndex(LayerCount() - 1);
+    FLayerEdited.push_back(false);
+    SelectLayer(LayerCount() - 1);
     Refresh(std::move(memory), CurrentLayerKnots());
+    emit LayerInserted(FLayerIndex);
+    emit CurrentLayerChanged(FLayerIndex);
     Paint();
 }
 
-void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source)
+void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source, const SourceFile &File)
 {
     QImage source = AsRaster(Source);
     QImage raster = RenderImageLayer(Data, source);
@@ -450,9 +458,13 @@ void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &S
     FLayerKinds.push_back(lkImage);
     FImageLayers.push_back(Data);
     FImageSources.push_back(std::move(source));
+    FSourceFiles.push_back(File);
     FLayerBitmaps.push_back(std::move(raster));
-    SetLayerIndex(LayerCount() - 1);
+    FLayerEdited.push_back(false);
+    SelectLayer(LayerCount() - 1);
     Refresh(std::move(memory), CurrentLayerKnots());
+    emit LayerInserted(FLayerIndex);
+    emit CurrentLayerChanged(FLayerIndex);
     Paint();
 }
 
@@ -472,7 +484,9 @@ void TPlateModel::SetFontLayerData(const TKnotFontLayerData &Data)
     const QRect before = CurrentLayerKnots();
     FFontLayers[static_cast<std::size_t>(FFontLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
+    FLayerEdited[static_cast<std::size_t>(FLayerIndex)] = false;
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
+    emit LayerChanged(FLayerIndex);
     Paint();
 }
 
@@ -496,7 +510,9 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
         const QRect before = CurrentLayerKnots();
         ApplyImageEffect(Data, FImageSources[image], FLayerBitmaps[layer]);
         FImageLayers[image] = Data;
+        FLayerEdited[layer] = false;
         Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
+        emit LayerChanged(FLayerIndex);
         Paint();
         return;
     }
@@ -506,6 +522,7 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
     FImageLayers[static_cast<std::size_t>(FImageLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
+    emit LayerChanged(FLayerIndex);
     Paint();
 }
 
@@ -548,6 +565,19 @@ void TPlateModel::SetLayerIndex(int Value)
 {
     if (Value >= LayerCount())
         return;
+    SetCurrent(Value);
+}
+
+void TPlateModel::SetCurrent(int Value)
+{
+    const int before = FLayerIndex;
+    SelectLayer(Value);
+    if (FLayerIndex != before)
+        emit CurrentLayerChanged(FLayerIndex);
+}
+
+void TPlateModel::SelectLayer(int Value)
+{
     FLayerIndex = -1;
     FFontLayerIndex = -1;
     FImageLayerIndex = -1;
@@ -560,22 +590,240 @@ void TPlateModel::SetLayerIndex(int Value)
 
 void TPlateModel::DeleteLayer()
 {
-    if (FLayerIndex < 0)
-        return;
+    if (FLayerIndex >= 0)
+        RemoveLayer(FLayerIndex);
+}
+
+void TPlateModel::RemoveLayer(int Index)
+{
+    CheckIndex(Index);
     TRedrawMemory memory = ReserveRedraw();
-    const QRect before = CurrentLayerKnots();
-    const auto index = static_cast<std::size_t>(FLayerIndex);
+    const QRect before = LayerKnots(static_cast<std::size_t>(Index));
+    const auto index = static_cast<std::size_t>(Index);
+    const int kindIndex = KindIndex(Index);
     if (FLayerKinds[index] == lkText) {
-        FFontLayers.erase(FFontLayers.begin() + FFontLayerIndex);
+        FFontLayers.erase(FFontLayers.begin() + kindIndex);
     } else {
-        FImageLayers.erase(FImageLayers.begin() + FImageLayerIndex);
-        FImageSources.erase(FImageSources.begin() + FImageLayerIndex);
+        FImageLayers.erase(FImageLayers.begin() + kindIndex);
+        FImageSources.erase(FImageSources.begin() + kindIndex);
+        FSourceFiles.erase(FSourceFiles.begin() + kindIndex);
     }
-    FLayerKinds.erase(FLayerKinds.begin() + FLayerIndex);
-    FLayerBitmaps.erase(FLayerBitmaps.begin() + FLayerIndex);
-    SetLayerIndex(FLayerIndex < LayerCount() ? FLayerIndex : LayerCount() - 1);
+    FLayerKinds.erase(FLayerKinds.begin() + Index);
+    FLayerBitmaps.erase(FLayerBitmaps.begin() + Index);
+    FLayerEdited.erase(FLayerEdited.begin() + Index);
+    // The current layer stays the same layer; when it went, the one now in its place.
+    const int current = FLayerIndex > Index ? FLayerIndex - 1 : FLayerIndex;
+    SelectLayer(current < LayerCount() ? current : LayerCount() - 1);
     Refresh(std::move(memory), before);
+    emit LayerRemoved(Index);
+    emit CurrentLayerChanged(FLayerIndex);
     Paint();
+}
+
+// ---- Layers by index ------------------------------------------------------------------
+
+void TPlateModel::CheckIndex(int Index) const
+{
+    if (Index < 0 || Index >= LayerCount())
+        ThrowIndexError(Index);
+}
+
+int TPlateModel::KindIndex(int Index) const
+{
+    int n = 0;
+    for (int i = 0; i < Index; ++i)
+        n += FLayerKinds[static_cast<std::size_t>(i)] == FLayerKinds[static_cast<std::size_t>(Index)] ? 1 : 0;
+    return n;
+}
+
+TLayerKind TPlateModel::LayerKind(int Index) const
+{
+    CheckIndex(Index);
+    return static_cast<TLayerKind>(FLayerKinds[static_cast<std::size_t>(Index)]);
+}
+
+QPoint TPlateModel::LayerPosition(int Index) const
+{
+    const auto kindIndex = static_cast<std::size_t>(KindIndex(Index));
+    return LayerKind(Index) == lkImage ? QPoint(FImageLayers[kindIndex].Left, FImageLayers[kindIndex].Top)
+                                       : QPoint(FFontLayers[kindIndex].Left, FFontLayers[kindIndex].Top);
+}
+
+TPlateLayer TPlateModel::Layer(int Index) const
+{
+    TPlateLayer layer;
+    layer.Kind = LayerKind(Index);
+    const auto kindIndex = static_cast<std::size_t>(KindIndex(Index));
+    if (layer.Kind == lkText) {
+        layer.Font = FFontLayers[kindIndex];
+    } else {
+        layer.Image = FImageLayers[kindIndex];
+        layer.Source = FImageSources[kindIndex];
+        layer.File = FSourceFiles[kindIndex];
+    }
+    layer.Raster = FLayerBitmaps[static_cast<std::size_t>(Index)];
+    layer.Edited = FLayerEdited[static_cast<std::size_t>(Index)] != 0;
+    return layer;
+}
+
+void TPlateModel::InsertLayer(int Index, const TPlateLayer &Layer)
+{
+    if (Index < 0 || Index > LayerCount())
+        ThrowIndexError(Index);
+    QImage raster = AsRaster(Layer.Raster);
+    QImage source = Layer.Kind == lkImage ? AsRaster(Layer.Source) : QImage();
+    ReserveLayerRoom(Layer.Kind);
+    TRedrawMemory memory = ReserveRedraw();
+    int kindIndex = 0;
+    for (int i = 0; i < Index; ++i)
+        kindIndex += FLayerKinds[static_cast<std::size_t>(i)] == Layer.Kind ? 1 : 0;
+    FLayerKinds.insert(FLayerKinds.begin() + Index, Layer.Kind);
+    FLayerBitmaps.insert(FLayerBitmaps.begin() + Index, std::move(raster));
+    FLayerEdited.insert(FLayerEdited.begin() + Index, Layer.Edited);
+    if (Layer.Kind == lkText) {
+        FFontLayers.insert(FFontLayers.begin() + kindIndex, Layer.Font);
+    } else {
+        FImageLayers.insert(FImageLayers.begin() + kindIndex, Layer.Image);
+        FImageSources.insert(FImageSources.begin() + kindIndex, std::move(source));
+        FSourceFiles.insert(FSourceFiles.begin() + kindIndex, Layer.File);
+    }
+    SelectLayer(Index);
+    Refresh(std::move(memory), CurrentLayerKnots());
+    emit LayerInserted(Index);
+    emit CurrentLayerChanged(Index);
+    Paint();
+}
+
+void TPlateModel::ReplaceLayer(int Index, const TPlateLayer &Layer)
+{
+    if (LayerKind(Index) != Layer.Kind)
+        throw KnotError(QStringLiteral("图层的种类不符（%1）。").arg(Index));
+    QImage raster = AsRaster(Layer.Raster);
+    QImage source = Layer.Kind == lkImage ? AsRaster(Layer.Source) : QImage();
+    TRedrawMemory memory = ReserveRedraw();
+    const auto index = static_cast<std::size_t>(Index);
+    const auto kindIndex = static_cast<std::size_t>(KindIndex(Index));
+    const QRect before = LayerKnots(index);
+    if (Layer.Kind == lkText) {
+        FFontLayers[kindIndex] = Layer.Font;
+    } else {
+        FImageLayers[kindIndex] = Layer.Image;
+        FImageSources[kindIndex] = std::move(source);
+        FSourceFiles[kindIndex] = Layer.File;
+    }
+    FLayerBitmaps[index] = std::move(raster);
+    FLayerEdited[index] = Layer.Edited;
+    Refresh(std::move(memory), QRegion(before) + LayerKnots(index));
+    emit LayerChanged(Index);
+    Paint();
+}
+
+void TPlateModel::WriteLayerPixels(int Index, std::span<const TRasterPixel> Pixels)
+{
+    CheckIndex(Index);
+    const auto index = static_cast<std::size_t>(Index);
+    QImage &raster = FLayerBitmaps[index];
+    for (const TRasterPixel &p : Pixels)
+        if (!raster.rect().contains(p.Pixel))
+            throw KnotError(QStringLiteral("结点不在图层内（%1, %2）。").arg(p.Pixel.x()).arg(p.Pixel.y()));
+    QImage own = OwnedRaster(raster);
+    TRedrawMemory memory = ReserveRedraw();
+    if (!own.isNull())
+        raster = std::move(own);
+    const auto kindIndex = static_cast<std::size_t>(KindIndex(Index));
+    const bool isImage = FLayerKinds[index] == lkImage;
+    const long long left = isImage ? FImageLayers[kindIndex].Left : FFontLayers[kindIndex].Left;
+    const long long top = isImage ? FImageLayers[kindIndex].Top : FFontLayers[kindIndex].Top;
+    const QRect plate(0, 0, FKnotBitmap.width(), FKnotBitmap.height());
+    QRegion knots;
+    for (const TRasterPixel &p : Pixels) {
+        raster.setPixel(p.Pixel, p.Value);
+        const long long x = left + p.Pixel.x();
+        const long long y = top + p.Pixel.y();
+        if (x >= 0 && x < plate.width() && y >= 0 && y < plate.height())
+            knots += QRect(static_cast<int>(x), static_cast<int>(y), 1, 1);
+    }
+    FLayerEdited[index] = true;
+    Refresh(std::move(memory), knots);
+    emit LayerChanged(Index);
+    Paint();
+}
+
+TPlateDesign TPlateModel::Design() const
+{
+    TPlateDesign design;
+    design.Plate = PlateData();
+    design.Layers.reserve(FLayerKinds.size());
+    for (int i = 0; i < LayerCount(); ++i)
+        design.Layers.push_back(Layer(i));
+    design.LayerIndex = FLayerIndex;
+    return design;
+}
+
+void TPlateModel::SetDesign(const TPlateDesign &Design)
+{
+    const int count = static_cast<int>(Design.Layers.size());
+    if (Design.LayerIndex < -1 || Design.LayerIndex >= count || (count > 0 && Design.LayerIndex < 0))
+        ThrowIndexError(Design.LayerIndex);
+    // The new lists are built whole first: a failure leaves the plate as it was.
+    std::vector<int> kinds;
+    std::vector<TKnotFontLayerData> fonts;
+    std::vector<TKnotImageLayerData> images;
+    std::vector<QImage> rasters;
+    std::vector<QImage> sources;
+    std::vector<SourceFile> files;
+    std::vector<char> edited;
+    for (const TPlateLayer &layer : Design.Layers) {
+        kinds.push_back(layer.Kind);
+        rasters.push_back(AsRaster(layer.Raster));
+        edited.push_back(layer.Edited);
+        if (layer.Kind == lkText) {
+            fonts.push_back(layer.Font);
+        } else {
+            images.push_back(layer.Image);
+            sources.push_back(AsRaster(layer.Source));
+            files.push_back(layer.File);
+        }
+    }
+    const TPlateGridData &data = Design.Plate;
+    const int margin = MarginFor(data.Width, data.Height, data.KnotSize);
+    const int w = std::max(data.Width, 0);
+    const int h = std::max(data.Height, 0);
+    TRedrawMemory memory = ReserveRedraw(w, h, PictureSizeOf(w, h, std::max(data.KnotSize, 0), margin));
+    FPlateWidth = data.Width;
+    FPlateHeight = data.Height;
+    FKnotSize = data.KnotSize;
+    FBackColor = data.BackColor;
+    FFaceColor = data.FaceColor;
+    FMargin = margin;
+    FLayerKinds.swap(kinds);
+    FFontLayers.swap(fonts);
+    FImageLayers.swap(images);
+    FLayerBitmaps.swap(rasters);
+    FImageSources.swap(sources);
+    FSourceFiles.swap(files);
+    FLayerEdited.swap(edited);
+    SelectLayer(Design.LayerIndex);
+    if (FUpdateCount > 0)
+        FDrawn = false;
+    else
+        Redraw(std::move(memory));
+    emit PlateDataChanged();
+    emit LayersReset();
+    emit CurrentLayerChanged(FLayerIndex);
+    Paint();
+}
+
+// A copy of a raster someone else keeps too, made where failing changes nothing (a
+// write would copy it too, and lose it when that fails); null when it is ours alone.
+QImage TPlateModel::OwnedRaster(QImage &Raster) const
+{
+    if (Raster.isDetached())
+        return {};
+    QImage own = Raster.copy();
+    if (own.isNull() && !Raster.isNull())
+        throw std::bad_alloc();
+    return own;
 }
 
 // ---- Knot editing and moving --------------------------------------------------------
@@ -634,14 +882,7 @@ void TPlateModel::EditKnot(int Column, int Row, TKnotEdit Edit)
     QImage *raster = CurrentRaster(Column, Row, pixel);
     if (!raster)
         return;
-    // A raster someone keeps a copy of is copied here, where failing changes nothing
-    // (a write would copy it too, and lose it when that fails).
-    QImage own;
-    if (!raster->isDetached()) {
-        own = raster->copy();
-        if (own.isNull())
-            throw std::bad_alloc();
-    }
+    QImage own = OwnedRaster(*raster);
     TRedrawMemory memory = ReserveRedraw();
     if (!own.isNull())
         *raster = std::move(own);
@@ -654,7 +895,9 @@ void TPlateModel::EditKnot(int Column, int Row, TKnotEdit Edit)
     QRegion knot;
     if (x >= 0 && x < FKnotBitmap.width() && y >= 0 && y < FKnotBitmap.height())
         knot = QRect(static_cast<int>(x), static_cast<int>(y), 1, 1);
+    FLayerEdited[static_cast<std::size_t>(FLayerIndex)] = true;
     Refresh(std::move(memory), knot);
+    emit LayerChanged(FLayerIndex);
     Paint();
 }
 
@@ -671,6 +914,7 @@ void TPlateModel::MoveLayer(int DX, int DY)
     CurrentLeft() = add(CurrentLeft(), DX);
     CurrentTop() = add(CurrentTop(), DY);
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
+    emit LayerChanged(FLayerIndex);
     Paint();
 }
 
@@ -685,6 +929,7 @@ void TPlateModel::CenterLayer()
     CurrentLeft() = static_cast<std::int32_t>((static_cast<long long>(FPlateWidth) - raster.width()) / 2);
     CurrentTop() = static_cast<std::int32_t>((static_cast<long long>(FPlateHeight) - raster.height()) / 2);
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
+    emit LayerChanged(FLayerIndex);
     Paint();
 }
 

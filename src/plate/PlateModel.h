@@ -2,6 +2,7 @@
 
 #include "layers/LayerRecords.h"
 #include "plate/KnotDrawing.h"
+#include "plate/PlateLayer.h"
 #include "plate/PlateLabels.h"
 #include "plate/PlateRecords.h"
 #include "platform/RasterBuffer.h"
@@ -12,6 +13,7 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <span>
 #include <vector>
 
 // The plate: its settings, its layers (records, rendered rasters, image sources),
@@ -26,8 +28,6 @@ class TPlateModel : public QObject {
     Q_OBJECT
 
 public:
-    enum TLayerKind : int { lkText = 0, lkImage = 1 };
-
     explicit TPlateModel(QObject *parent = nullptr);
 
     // Settings. A plate whose rasters cannot be held throws std::bad_alloc.
@@ -38,7 +38,8 @@ public:
     // Layers. Adding renders the layer first: a record or picture that cannot be
     // rendered throws and adds nothing.
     void AddFontLayer(const TKnotFontLayerData &Data);
-    void AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source);
+    void AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source,
+                       const knot::SourceFile &File = knot::SourceFile());
     void GetFontLayerData(TKnotFontLayerData &Data) const;
     void SetFontLayerData(const TKnotFontLayerData &Data);
     void GetImageLayerData(TKnotImageLayerData &Data) const;
@@ -52,6 +53,28 @@ public:
     int FontLayerIndex() const { return FFontLayerIndex; }
     int ImageLayerIndex() const { return FImageLayerIndex; }
     const QImage &LayerBitmap(int Index) const;
+
+    // Layers by index, whole, for undo and design files. Nothing here renders: a layer
+    // goes in with the raster it carries. Each throws on a bad index or, like every
+    // change, std::bad_alloc with the plate as it was.
+    TPlateLayer Layer(int Index) const; // shares the layer's pictures, copies nothing
+    TLayerKind LayerKind(int Index) const;
+    QPoint LayerPosition(int Index) const; // the raster's top-left on the plate (Left, Top)
+    // Inserts before Index (LayerCount() appends); the new layer becomes the current one.
+    void InsertLayer(int Index, const TPlateLayer &Layer);
+    // The current layer follows as DeleteLayer's does.
+    void RemoveLayer(int Index);
+    // Records, source and raster of the layer at Index as given; its kind stays.
+    void ReplaceLayer(int Index, const TPlateLayer &Layer);
+    struct TRasterPixel {
+        QPoint Pixel; // in the layer's raster
+        QRgb Value;
+    };
+    // Writes pixels of one layer's raster (knot edits and their undoing).
+    void WriteLayerPixels(int Index, std::span<const TRasterPixel> Pixels);
+    // The whole design, and a whole design at once (one drawing, nothing rendered).
+    TPlateDesign Design() const;
+    void SetDesign(const TPlateDesign &Design);
 
     // Knot editing and layer moving.
     QPoint PixelToKnot(QPoint P) const;
@@ -85,6 +108,13 @@ public:
 signals:
     // The picture's pixels changed (and maybe its size): whoever shows it repaints.
     void PictureChanged();
+    // What changed besides the picture, each said once the change is complete.
+    void PlateDataChanged();
+    void LayerInserted(int Index);
+    void LayerRemoved(int Index);
+    void LayerChanged(int Index); // its record, position or raster
+    void LayersReset();           // every layer may have changed (a whole design was set)
+    void CurrentLayerChanged(int Index);
 
 private:
     // What a redraw must allocate, allocated before the plate changes (ReserveRedraw).
@@ -114,6 +144,11 @@ private:
     std::int32_t &CurrentLeft();
     std::int32_t &CurrentTop();
     QImage *CurrentRaster(int Column, int Row, QPoint &Pixel);
+    void CheckIndex(int Index) const;
+    int KindIndex(int Index) const; // the layer's index among the layers of its kind
+    void SelectLayer(int Value);    // sets the current layer, says nothing
+    void SetCurrent(int Value);     // the same, and says so when it changed
+    QImage OwnedRaster(QImage &Raster) const;
 
     std::int32_t FPlateWidth = 32;
     std::int32_t FPlateHeight = 32;
@@ -127,6 +162,8 @@ private:
     std::vector<TKnotImageLayerData> FImageLayers;
     std::vector<QImage> FLayerBitmaps;
     std::vector<QImage> FImageSources;
+    std::vector<knot::SourceFile> FSourceFiles; // beside FImageSources
+    std::vector<char> FLayerEdited;             // beside FLayerBitmaps
     int FLayerIndex = -1;
     int FFontLayerIndex = -1;
     int FImageLayerIndex = -1;

@@ -1,0 +1,55 @@
+#include "document/LayerListModel.h"
+
+#include "plate/PlateModel.h"
+
+namespace knot {
+
+LayerListModel::LayerListModel(const TPlateModel &plate, QObject *parent)
+    : QAbstractListModel(parent), plate_(plate), rows_(plate.LayerCount())
+{
+    connect(&plate, &TPlateModel::LayerInserted, this, [this](int index) {
+        beginInsertRows(QModelIndex(), index, index);
+        ++rows_;
+        endInsertRows();
+    });
+    connect(&plate, &TPlateModel::LayerRemoved, this, [this](int index) {
+        beginRemoveRows(QModelIndex(), index, index);
+        --rows_;
+        endRemoveRows();
+    });
+    connect(&plate, &TPlateModel::LayerChanged, this, [this](int index) {
+        const QModelIndex row = this->index(index);
+        emit dataChanged(row, row, {Qt::DisplayRole});
+    });
+    connect(&plate, &TPlateModel::LayersReset, this, [this] {
+        beginResetModel();
+        rows_ = plate_.LayerCount();
+        endResetModel();
+    });
+}
+
+QString LayerListModel::TextTag()
+{
+    return QStringLiteral("[文字]");
+}
+
+QString LayerListModel::ImageTag()
+{
+    return QStringLiteral("[图片]");
+}
+
+int LayerListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+QVariant LayerListModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= plate_.LayerCount())
+        return {};
+    const TPlateLayer layer = plate_.Layer(index.row());
+    return layer.Kind == lkText ? TextTag() + QLatin1Char(' ') + layer.Font.Text
+                                : ImageTag() + QLatin1Char(' ') + layer.File.Name;
+}
+
+} // namespace knot

@@ -1,0 +1,248 @@
+#include "document/PlateDocument.h"
+
+#include "document/LayerListModel.h"
+#include "document/PlateCommands.h"
+#include "platform/Raster.h"
+#include "plate/SettingRanges.h"
+
+#include <memory>
+#include <vector>
+
+using namespace knot;
+
+namespace {
+
+enum KnotEdit { kSet, kClear, kToggle };
+
+// A layer about to be rendered again, holding its raster only when the step must keep
+// it: a raster held elsewhere cannot take the new one into its memory.
+TPlateLayer Unrendered(TPlateLayer layer)
+{
+    if (!layer.Edited)
+        layer.Raster = QImage();
+    return layer;
+}
+
+} // namespace
+
+TPlateDocument::TPlateDocument(QObject *parent)
+    : QObject(parent), FLayerList(new LayerListModel(FPlate, this))
+{
+    FPlate.SetPlateData(kStartingPlate);
+    // Undo and redo end merging: the next edit must not fold into a step it did not follow.
+    connect(&FUndoStack, &QUndoStack::indexChanged, this, [this] {
+        ++FSerial;
+        emit Changed();
+    });
+    connect(&FUndoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { emit ModifiedChanged(!clean); });
+}
+
+TPlateDocument::~TPlateDocument()
+{
+    // The steps refer to the plate; they go first.
+    FUndoStack.clear();
+}
+
+void TPlateDocument::Push(QUndoCommand *Command)
+{
+    std::unique_ptr<QUndoCommand> owned(Command);
+    const std::uint64_t serial = FSerial;
+    FUndoStack.push(owned.release());
+    FSerial = serial; // a step of its own keeps the serial its successors may merge with
+}
+
+void TPlateDocument::MarkSaved(const QString &FileName)
+{
+    FUndoStack.setClean();
+    if (FileName != FFileName) {
+        FFileName = FileName;
+        emit FileNameChanged(FFileName);
+    }
+    ++FSerial;
+}
+
+void TPlateDocument::ResetDesign(const TPlateDesign &Design, const QString &FileName, bool Modified)
+{
+    FPlate.SetDesign(Design);
+    FUndoStack.clear();
+    if (Modified)
+        FUndoStack.resetClean();
+    else
+        FUndoStack.setClean();
+    if (FileName != FFileName) {
+        FFileName = FileName;
+        emit FileNameChanged(FFileName);
+    }
+    emit ModifiedChanged(Modified);
+    ++FSerial;
+    emit Changed();
+}
+
+void TPlateDocument::NewDesign()
+{
+    TPlateDesign design;
+    design.Plate = kStartingPlate;
+    ResetDesign(design, QString(), false);
+}
+
+void TPlateDocument::SetPlateData(const TPlateGridData &Data)
+{
+    const TPlateGridData before = FPlate.PlateData();
+    if (Data == before)
+        return;
+    FPlate.SetPlateData(Data);
+    Push(new PlateSettingsCommand(FPlate, before, Serial()));
+}
+
+void TPlateDocument::AddFontLayer(const TKnotFontLayerData &Data)
+{
+    const int current = FPlate.LayerIndex();
+    FPlate.AddFontLayer(Data);
+    auto *step = new LayerPresenceCommand(FPlate, LayerPresenceCommand::Insert, FPlate.LayerIndex(), current, {});
+    step->setText(QStringLiteral("添加文字图层"));
+    Push(step);
+    ++FSerial;
+}
+
+void TPlateDocument::AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source, const SourceFile &File)
+{
+    const int current = FPlate.LayerIndex();
+    FPlate.AddImageLayer(Data, Source, File);
+    auto *step = new LayerPresenceCommand(FPlate, LayerPresenceCommand::Insert, FPlate.LayerIndex(), current, {});
+    step->setText(QStringLiteral("添加图片图层"));
+    Push(step);
+    ++FSerial;
+}
+
+void TPlateDocument::DeleteLayer()
+{
+    const int index = FPlate.LayerIndex();
+    if (index < 0)
+        return;
+    TPlateLayer layer = FPlate.Layer(index);
+    FPlate.RemoveLayer(index);
+    Push(new LayerPresenceCommand(FPlate, LayerPresenceCommand::Remove, index, index, std::move(layer)));
+    ++FSerial;
+}
+
+void TPlateDocument::CenterLayer()
+{
+    const int index = FPlate.LayerIndex();
+    if (index < 0)
+        return;
+    const QPoint before = FPlate.LayerPosition(index);
+    FPlate.CenterLayer();
+    const QPoint after = FPlate.LayerPosition(index);
+    const auto offset = [](int to, int from) {
+        return static_cast<int>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
+    };
+    const int dx = offset(after.x(), before.x());
+    const int dy = offset(after.y(), before.y());
+    if (dx != 0 || dy != 0)
+        Push(new MoveLayerCommand(FPlate, QStringLiteral("图层居中"), dx, dy, 0));
+    ++FSerial;
+}
+
+void TPlateDocument::MoveLayer(int DX, int DY)
+{
+    if (FPlate.LayerIndex() < 0 || (DX == 0 && DY == 0))
+        return;
+    FPlate.MoveLayer(DX, DY);
+    // A drag is one step; each arrow key is one of its own.
+    Push(new MoveLayerCommand(FPlate, QStringLiteral("移动图层"), DX, DY, FInGesture ? Serial() : 0));
+}
+
+void TPlateDocument::SetFontLayerData(const TKnotFontLayerData &Data)
+{
+    const int index = FPlate.LayerIndex();
+    if (index < 0 || FPlate.LayerKind(index) != lkText)
+        return;
+    const TPlateLayer before = Unrendered(FPlate.Layer(index));
+    if (before.Font == Data)
+        return;
+    FPlate.SetFontLayerData(Data);
+    Push(new LayerSettingsCommand(FPlate, before, Serial()));
+}
+
+void TPlateDocument::SetImageLayerData(const TKnotImageLayerData &Data)
+{
+    const int index = FPlate.LayerIndex();
+    if (index < 0 || FPlate.LayerKind(index) != lkImage)
+        return;
+    const TPlateLayer before = Unrendered(FPlate.Layer(index));
+    if (before.Image == Data)
+        return;
+    FPlate.SetImageLayerData(Data);
+    Push(new LayerSettingsCommand(FPlate, before, Serial()));
+}
+
+void TPlateDocument::ApplyImageSettings(const TKnotImageLayerData &Data)
+{
+    ++FSerial;
+    SetImageLayerData(Data);
+    ++FSerial;
+}
+
+void TPlateDocument::SetKnot(int Column, int Row, bool Clear)
+{
+    EditKnot(Column, Row, Clear ? kClear : kSet);
+}
+
+void TPlateDocument::ToggleKnot(int Column, int Row)
+{
+    EditKnot(Column, Row, kToggle);
+}
+
+void TPlateDocument::EditKnot(int Column, int Row, int Edit)
+{
+    const int index = FPlate.LayerIndex();
+    if (index < 0)
+        return;
+    // Read in place: a copy of the raster held now would make the edit copy it whole.
+    const QImage &raster = FPlate.LayerBitmap(index);
+    const QPoint at = FPlate.LayerPosition(index);
+    const long long x = static_cast<long long>(Column) - at.x() - 1;
+    const long long y = static_cast<long long>(Row) - at.y() - 1;
+    if (x < 0 || y < 0 || x >= raster.width() || y >= raster.height())
+        return;
+    const QPoint pixel(static_cast<int>(x), static_cast<int>(y));
+    const QRgb before = raster.pixel(pixel);
+    Edit == kToggle ? FPlate.ToggleKnot(Column, Row) : FPlate.SetKnot(Column, Row, Edit == kClear);
+    const QRgb after = FPlate.LayerBitmap(index).pixel(pixel);
+    if (after == before)
+        return;
+    const QString text = Edit == kSet ? QStringLiteral("描结") : Edit == kClear ? QStringLiteral("擦结")
+                                                                                  : QStringLiteral("切换结点");
+    Push(new KnotEditCommand(FPlate, index, text, {{pixel, before, after}}, FInGesture ? Serial() : 0));
+}
+
+void TPlateDocument::SetLayerIndex(int Index)
+{
+    FPlate.SetLayerIndex(Index);
+    ++FSerial;
+}
+
+void TPlateDocument::BeginGesture()
+{
+    ++FSerial;
+    FInGesture = true;
+}
+
+void TPlateDocument::EndGesture()
+{
+    ++FSerial;
+    FInGesture = false;
+}
+
+void TPlateDocument::EndEdit()
+{
+    ++FSerial;
+}
+
+std::size_t TPlateDocument::HistoryBytes() const
+{
+    std::size_t bytes = 0;
+    for (int i = 0; i < FUndoStack.count(); ++i)
+        bytes += static_cast<const PlateCommand *>(FUndoStack.command(i))->Bytes();
+    return bytes;
+}

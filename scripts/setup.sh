@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg62-turbo-dev
+  libzip-dev  # design files: the zip container
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
   fcitx5-frontend-qt6 qt6-translations-l10n

@@ -20,10 +20,7 @@ constexpr int kBorder = 8;
 constexpr qint64 kMaxTextRasterSide = 30000;
 constexpr qint64 kMaxTextRasterPixels = 100'000'000;
 
-// Every character that inks takes a pixel or more, so a longer text cannot fit
-// the side either; refusing it before measuring also keeps Qt's 26.6 fixed-point
-// advances far from overflowing.
-constexpr qsizetype kMaxTextLength = kMaxTextRasterSide;
+static_assert(kMaxTextLength == kMaxTextRasterSide);
 
 void CheckTextLength(const QString &text)
 {

@@ -1,22 +1,17 @@
 #include "layers/PictureFile.h"
 
 #include "layers/PictureFormats.h"
+#include "platform/FileSave.h"
 #include "platform/PictureReadErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <new>
 
 namespace knot {
 namespace {
-
-// The largest file a picture we accept can come in: a 32-bit BMP of the most pixels. Larger
-// files are refused before their bytes are read.
-constexpr qint64 kMaxPictureFileBytes = kMaxPicturePixels * 4 + 1024 * 1024;
 
 // The file's whole contents; throws KnotError with the reason only.
 QByteArray ReadBytes(const QString &path)
@@ -48,56 +43,12 @@ QString CannotSaveMessage(const QString &fileName, const QString &reason)
     return QStringLiteral("无法保存图片文件“%1”：%2。").arg(QDir::toNativeSeparators(fileName), reason);
 }
 
-QString OpenFailureReason(const QString &fileName, const QSaveFile &file)
-{
-    const QFileInfo folder(QFileInfo(fileName).absolutePath());
-    if (!folder.exists())
-        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.filePath()));
-    if (!folder.isDir())
-        return QStringLiteral("“%1”不是文件夹").arg(QDir::toNativeSeparators(folder.filePath()));
-    return QStringLiteral("无法创建文件（%1）").arg(file.errorString());
-}
-
-// Where the picture is written: through a symbolic link to the file it names, so the link
-// stays. A device, pipe or other special file is refused and left alone: the temporary
-// file would otherwise be renamed over it (as root even over a device node).
-QString WriteTarget(const QString &fileName)
-{
-    const QFileInfo named(fileName);
-    QString target = fileName;
-    if (named.isSymLink()) {
-        const QString canonical = named.canonicalFilePath();
-        target = canonical.isEmpty() ? named.symLinkTarget() : canonical; // empty: a dangling link
-    }
-    const QFileInfo info(target);
-    if (info.isDir())
-        throw KnotError(QStringLiteral("这是一个文件夹"));
-    if (info.exists() && !info.isFile())
-        throw KnotError(QStringLiteral("它不是普通文件（是设备、管道或其他特殊文件），没有写入"));
-    return target;
-}
-
 void WritePicture(const QImage &picture, const QString &fileName)
 {
     if (picture.isNull())
         throw KnotError(QStringLiteral("图片是空的"));
-    QSaveFile file(WriteTarget(fileName));
-    // Unbuffered: the codecs write large blocks anyway, and a write the disk takes only in
-    // part is then seen by the codec that made it. Qt's buffer, flushed at commit, counts a
-    // part written as success and keeps a cut file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw KnotError(OpenFailureReason(fileName, file));
-    try {
-        PlateSaveFormatOf(fileName).encode(picture, file);
-    } catch (...) {
-        file.cancelWriting();
-        throw;
-    }
-    errno = 0; // what commit's last write leaves tells a full disk apart
-    if (!file.commit()) {
-        const int systemError = errno;
-        throw KnotError(WriteFailureReason(file, systemError));
-    }
+    const PictureFormat &format = PlateSaveFormatOf(fileName);
+    SaveThroughTemporaryFile(fileName, [&](QIODevice &out) { format.encode(picture, out); });
 }
 
 } // namespace

@@ -12,6 +12,9 @@ namespace knot {
 // A header can claim any size; beyond these we refuse rather than try to allocate it.
 inline constexpr qint64 kMaxPictureSide = 30000;
 inline constexpr qint64 kMaxPicturePixels = 150'000'000;
+// The largest file a picture we accept can come in: a 32-bit BMP of the most pixels. Larger
+// files are refused before their bytes are read.
+inline constexpr qint64 kMaxPictureFileBytes = kMaxPicturePixels * 4 + 1024 * 1024;
 
 inline bool PictureSizeAllowed(qint64 width, qint64 height)
 {

@@ -1,0 +1,244 @@
+#include "document/DesignFile.h"
+
+#include "document/DesignSchema.h"
+#include "document/RasterPng.h"
+#include "document/ZipContainer.h"
+#include "layers/PictureFile.h"
+#include "layers/PictureFormats.h"
+#include "platform/BmpWriter.h"
+#include "platform/Error.h"
+#include "platform/FileSave.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <new>
+
+namespace knot {
+namespace {
+
+const QString kDesignJson = QStringLiteral("design.json");
+
+QString LayerPath(size_t index)
+{
+    return QStringLiteral("layers[%1]").arg(index);
+}
+
+QString SizeText(const QImage &picture)
+{
+    return QStringLiteral("%1 × %2 像素").arg(picture.width()).arg(picture.height());
+}
+
+// Counts a picture against the design's pixel budget.
+void CountPixels(qint64 &pixels, qint64 more)
+{
+    pixels += more;
+    if (pixels > kMaxDesignPixels)
+        throw KnotError(QStringLiteral("设计中的图片太多太大：所有图片合计超过 %1 亿像素").arg(kMaxDesignPixels / 100'000'000));
+}
+
+// The reason, with the picture of the layer it concerns named first.
+template <typename F> auto ForPicture(const QString &what, F &&work)
+{
+    try {
+        return work();
+    } catch (const KnotError &failure) {
+        throw KnotError(QStringLiteral("%1无法读取：%2").arg(what, failure.message()));
+    }
+}
+
+// ---- Reading ----------------------------------------------------------------------------
+
+void ReadSource(const ZipReader &zip, const LayerEntries &entries, size_t index, TPlateLayer &layer, qint64 &pixels)
+{
+    const QByteArray bytes = zip.Read(entries.source, kMaxPictureFileBytes);
+    // A source loaded from a file is decoded by that file's name, as it was loaded.
+    const QString decodedAs = entries.sourceName.isEmpty() ? entries.source : entries.sourceName;
+    layer.Source = ForPicture(QStringLiteral("%1 的源图片“%2”").arg(LayerPath(index), decodedAs), [&] {
+        if (bytes.isEmpty())
+            throw KnotError(QStringLiteral("文件是空的"));
+        return PictureFormatOfName(decodedAs)->decode(bytes);
+    });
+    CountPixels(pixels, qint64(layer.Source.width()) * layer.Source.height());
+    if (!entries.sourceName.isEmpty())
+        layer.File = SourceFile{entries.sourceName, bytes};
+}
+
+void ReadRaster(const ZipReader &zip, const LayerEntries &entries, size_t index, TPlateLayer &layer, qint64 &pixels)
+{
+    const QByteArray bytes = zip.Read(entries.raster, kMaxPictureFileBytes);
+    layer.Raster = ForPicture(QStringLiteral("%1 的图层图像“%2”").arg(LayerPath(index), entries.raster),
+                              [&] { return DecodeRasterPng(bytes, kMaxDesignPixels - pixels); });
+    CountPixels(pixels, qint64(layer.Raster.width()) * layer.Raster.height());
+}
+
+TPlateDesign Read(const QByteArray &bytes)
+{
+    if (bytes.size() > kMaxDesignBytes)
+        throw KnotError(QStringLiteral("文件太大，设计文件最多 %1 MB").arg(kMaxDesignBytes / (1024 * 1024)));
+    const ZipReader zip(bytes, {kMaxDesignEntries, kMaxDesignBytes});
+    if (!zip.Contains(kDesignJson))
+        throw KnotError(QStringLiteral("不是设计文件（压缩包里没有 design.json）"));
+    DesignOutline outline = ParseDesignJson(zip.Read(kDesignJson, kMaxDesignJsonBytes));
+    qint64 pixels = 0;
+    for (size_t i = 0; i < outline.design.Layers.size(); ++i) {
+        TPlateLayer &layer = outline.design.Layers[i];
+        const LayerEntries &entries = outline.entries[i];
+        if (layer.Kind == lkImage)
+            ReadSource(zip, entries, i, layer, pixels);
+        if (!entries.raster.isEmpty())
+            ReadRaster(zip, entries, i, layer, pixels);
+    }
+    return std::move(outline.design);
+}
+
+// ---- Writing ----------------------------------------------------------------------------
+
+void CheckPictureSize(const QString &what, const QImage &picture, qint64 &pixels)
+{
+    if (!PictureSizeAllowed(picture.width(), picture.height()))
+        throw KnotError(QStringLiteral("%1太大（%2），设计文件最多保存每边 %3 像素、共 1.5 亿像素的图片")
+                            .arg(what, SizeText(picture))
+                            .arg(kMaxPictureSide));
+    CountPixels(pixels, qint64(picture.width()) * picture.height());
+}
+
+// Where each layer's pictures go, after the checks the reader makes: nothing is written for
+// a design that could not be opened again.
+std::vector<LayerEntries> PlanEntries(const TPlateDesign &design)
+{
+    CheckDesignRecords(design);
+    std::vector<LayerEntries> entries(design.Layers.size());
+    qint64 pixels = 0;
+    for (size_t i = 0; i < design.Layers.size(); ++i) {
+        const TPlateLayer &layer = design.Layers[i];
+        if (layer.Kind == lkImage) {
+            if (layer.Source.isNull())
+                throw KnotError(QStringLiteral("%1 是图片图层，却没有图片").arg(LayerPath(i)));
+            CheckPictureSize(QStringLiteral("%1 的源图片").arg(LayerPath(i)), layer.Source, pixels);
+            if (layer.File.Bytes.isEmpty()) {
+                entries[i].source = QStringLiteral("sources/%1.bmp").arg(i);
+            } else {
+                const QString &name = layer.File.Name;
+                if (!IsLoadablePictureName(name) || name.contains(u'/') || name.contains(u'\\'))
+                    throw KnotError(QStringLiteral("%1 的源图片文件名“%2”不是能载入的图片文件名").arg(LayerPath(i), name));
+                entries[i].source = QStringLiteral("sources/%1%2").arg(i).arg(UpperExtension(name).toLower());
+                entries[i].sourceName = name;
+            }
+        }
+        if (!layer.Raster.isNull() && !layer.Raster.size().isEmpty()) {
+            CheckPictureSize(QStringLiteral("%1 的图层图像").arg(LayerPath(i)), layer.Raster, pixels);
+            entries[i].raster = QStringLiteral("rasters/%1.png").arg(i);
+        }
+    }
+    return entries;
+}
+
+void Write(const TPlateDesign &design, QIODevice &out)
+{
+    const std::vector<LayerEntries> entries = PlanEntries(design);
+    const QByteArray json = DesignJson(design, entries);
+    if (json.size() > kMaxDesignJsonBytes)
+        throw KnotError(QStringLiteral("design.json 太大（超过 %1 MB）").arg(kMaxDesignJsonBytes / (1024 * 1024)));
+
+    ZipWriter zip(out);
+    qint64 bytes = json.size();
+    const auto add = [&](const QString &name, const QByteArray &data, ZipWriter::Method method) {
+        bytes += data.size();
+        if (bytes > kMaxDesignBytes)
+            throw KnotError(QStringLiteral("设计太大，设计文件解压后最多 %1 MB").arg(kMaxDesignBytes / (1024 * 1024)));
+        zip.Add(name, data, method);
+    };
+    // First, so that a reader streaming the file meets the outline before the pictures.
+    zip.Add(kDesignJson, json, ZipWriter::Method::Deflate);
+    for (size_t i = 0; i < design.Layers.size(); ++i) {
+        const TPlateLayer &layer = design.Layers[i];
+        if (!entries[i].sourceName.isEmpty()) {
+            // JPEG is compressed already; BMP and icons compress well.
+            const bool jpeg = PictureFormatOfName(entries[i].sourceName) == PictureFormatOfName(QStringLiteral(".jpg"));
+            add(entries[i].source, layer.File.Bytes, jpeg ? ZipWriter::Method::Store : ZipWriter::Method::Deflate);
+        } else if (!entries[i].source.isEmpty()) {
+            QByteArray bmp;
+            QBuffer buffer(&bmp);
+            buffer.open(QIODevice::WriteOnly);
+            EncodeBmp(layer.Source, buffer);
+            add(entries[i].source, bmp, ZipWriter::Method::Deflate);
+        }
+        if (!entries[i].raster.isEmpty())
+            add(entries[i].raster, EncodeRasterPng(layer.Raster), ZipWriter::Method::Store);
+    }
+    zip.Finish();
+}
+
+QString Shown(const QString &fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+QByteArray ReadDesignBytes(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw KnotError(QStringLiteral("文件不存在"));
+    if (info.isDir())
+        throw KnotError(QStringLiteral("这是一个文件夹"));
+    if (!info.isFile())
+        throw KnotError(QStringLiteral("它不是普通文件（是设备、管道或其他特殊文件）"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw KnotError(QStringLiteral("无法打开文件（%1）").arg(file.errorString()));
+    if (file.size() > kMaxDesignBytes)
+        throw KnotError(QStringLiteral("文件太大（%1 MB），设计文件最多 %2 MB")
+                            .arg(file.size() / (1024 * 1024))
+                            .arg(kMaxDesignBytes / (1024 * 1024)));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw KnotError(QStringLiteral("读取文件出错（%1）").arg(file.errorString()));
+    return bytes;
+}
+
+} // namespace
+
+TPlateDesign ReadDesign(const QByteArray &bytes)
+{
+    try {
+        return Read(bytes);
+    } catch (const std::bad_alloc &) {
+        throw KnotError(QStringLiteral("内存不足"));
+    }
+}
+
+void WriteDesign(const TPlateDesign &design, QIODevice &out)
+{
+    try {
+        Write(design, out);
+    } catch (const std::bad_alloc &) {
+        throw KnotError(QStringLiteral("内存不足"));
+    }
+}
+
+TPlateDesign LoadDesignFile(const QString &fileName)
+{
+    try {
+        return ReadDesign(ReadDesignBytes(fileName));
+    } catch (const KnotError &failure) {
+        throw KnotError(QStringLiteral("无法打开设计文件“%1”：%2。").arg(Shown(fileName), failure.message()));
+    } catch (const std::bad_alloc &) {
+        throw KnotError(QStringLiteral("无法打开设计文件“%1”：内存不足。").arg(Shown(fileName)));
+    }
+}
+
+void SaveDesignFile(const TPlateDesign &design, const QString &fileName)
+{
+    try {
+        SaveThroughTemporaryFile(fileName, [&](QIODevice &out) { WriteDesign(design, out); });
+    } catch (const KnotError &failure) {
+        throw KnotError(QStringLiteral("无法保存设计文件“%1”：%2。").arg(Shown(fileName), failure.message()));
+    } catch (const std::bad_alloc &) {
+        throw KnotError(QStringLiteral("无法保存设计文件“%1”：内存不足。").arg(Shown(fileName)));
+    }
+}
+
+} // namespace knot

@@ -1,0 +1,137 @@
+#include "document/RasterPng.h"
+
+#include "platform/Error.h"
+#include "platform/PictureReadErrors.h"
+#include "platform/Raster.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cstring>
+
+namespace knot {
+namespace {
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// Qt's writer takes a quality and makes a deflate level of it: 80 is level 1.
+constexpr int kPngQuality = 80;
+
+constexpr int kReaderAllocationLimitMb = int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1;
+
+enum class Colours { BlackAndWhite, Grey, Colour };
+
+Colours ColoursOf(const QImage &raster)
+{
+    bool blackAndWhite = true;
+    for (int y = 0; y < raster.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(raster.constScanLine(y));
+        for (int x = 0; x < raster.width(); ++x) {
+            const QRgb c = row[x] & 0xFFFFFFu;
+            if (c == 0 || c == 0xFFFFFFu)
+                continue;
+            blackAndWhite = false;
+            if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))
+                return Colours::Colour;
+        }
+    }
+    return blackAndWhite ? Colours::BlackAndWhite : Colours::Grey;
+}
+
+QImage Grey(const QImage &raster)
+{
+    QImage grey(raster.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        throw KnotError(QStringLiteral("内存不足"));
+    for (int y = 0; y < raster.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(raster.constScanLine(y));
+        uchar *out = grey.scanLine(y);
+        for (int x = 0; x < raster.width(); ++x)
+            out[x] = uchar(row[x] & 0xFF);
+    }
+    return grey;
+}
+
+// Colour 0 black, 1 white: Qt writes this as a 1-bit grey PNG.
+QImage BlackAndWhite(const QImage &raster)
+{
+    QImage mono(raster.size(), QImage::Format_Mono);
+    if (mono.isNull())
+        throw KnotError(QStringLiteral("内存不足"));
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < raster.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(raster.constScanLine(y));
+        uchar *out = mono.scanLine(y);
+        std::memset(out, 0, size_t(mono.bytesPerLine()));
+        for (int x = 0; x < raster.width(); ++x)
+            if (row[x] & 0xFFFFFFu)
+                out[x >> 3] |= uchar(0x80 >> (x & 7));
+    }
+    return mono;
+}
+
+} // namespace
+
+QByteArray EncodeRasterPng(const QImage &raster)
+{
+    const QImage own = AsRaster(raster);
+    QImage image;
+    switch (ColoursOf(own)) {
+    case Colours::BlackAndWhite:
+        image = BlackAndWhite(own);
+        break;
+    case Colours::Grey:
+        image = Grey(own);
+        break;
+    case Colours::Colour:
+        image = own;
+        break;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(kPngQuality);
+    if (!writer.write(image))
+        throw KnotError(QStringLiteral("无法写成 PNG（%1）").arg(writer.errorString()));
+    return bytes;
+}
+
+QImage DecodeRasterPng(const QByteArray &bytes, qint64 maxPixels)
+{
+    if (!bytes.startsWith(kPngSignature))
+        throw KnotError(QStringLiteral("不是 PNG 图片"));
+    QByteArray shared = bytes;
+    QBuffer buffer(&shared);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(kReaderAllocationLimitMb);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw KnotError(QStringLiteral("PNG 图片已损坏（无法读出大小）"));
+    if (size.isEmpty())
+        throw KnotError(QStringLiteral("图片的宽度或高度为 0"));
+    if (!PictureSizeAllowed(size.width(), size.height()))
+        throw KnotError(PictureTooLargeReason(size.width(), size.height()));
+    if (qint64(size.width()) * size.height() > maxPixels)
+        throw KnotError(QStringLiteral("图片（%1 × %2 像素）超出了整个设计剩余的像素额度（%3 像素）")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(maxPixels));
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw KnotError(QStringLiteral("PNG 图片已损坏（%1）").arg(reader.errorString()));
+    if (image.size() != size)
+        throw KnotError(QStringLiteral("PNG 图片已损坏（大小与文件头不符）"));
+    if (image.hasAlphaChannel())
+        throw KnotError(QStringLiteral("图层图像不能带透明度"));
+    try {
+        return AsRaster(image);
+    } catch (const std::bad_alloc &) {
+        throw KnotError(QStringLiteral("内存不足"));
+    }
+}
+
+} // namespace knot

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/RenderJob.h"
+#include "document/DesignFile.h"
 #include "layers/PictureFormats.h"
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
@@ -28,6 +29,8 @@ int Render(const QStringList &arguments, QTextStream &err)
         TPlateModel plate;
         BuildPlate(job, plate);
         plate.SaveToFile(job.output);
+        if (!job.saveDesign.isEmpty())
+            SaveDesignFile(plate.Design(), job.saveDesign);
     } catch (const KnotError &error) {
         err << QStringLiteral("knotplate-cli render: ") << error.message() << Qt::endl;
         return kFileError;

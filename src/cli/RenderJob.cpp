@@ -1,5 +1,6 @@
 #include "cli/RenderJob.h"
 
+#include "document/DesignFile.h"
 #include "layers/PictureFile.h"
 #include "layers/PictureFormats.h"
 #include "plate/PlateModel.h"
@@ -31,6 +32,9 @@ const std::array kOptions = std::to_array<RenderOption>({
     {"--knot-size", "K", &TPlateGridData::KnotSize, &s::KnotSize, "每个结的像素大小"},
     {"--back-color", "C", &TPlateGridData::BackColor, nullptr, "背景结颜色"},
     {"--face-color", "C", &TPlateGridData::FaceColor, nullptr, "前景结颜色"},
+    {"--design", "文件", RenderAction::Design, nullptr,
+     "从设计文件（.knotplate）开始：它的字版设置和全部图层；其后给出的字版选项和图层在它之上修改、添加"},
+    {"--save-design", "文件", RenderAction::SaveDesign, nullptr, "另把这些选项描述的设计保存为设计文件（.knotplate）"},
 
     {"--image", "文件", RenderAction::AddImageLayer, nullptr, "图片图层"},
     {"--angle", "DEG", &Image::Angle, &s::ImageAngle, "逆时针旋转的角度"},
@@ -126,13 +130,30 @@ const RenderOption &RowFor(const QString &option, const RenderJob &job)
                     : QStringLiteral("%1 只用于图片图层（--image）。").arg(option)};
 }
 
+// The plate fields in the record's order, a bit each.
+unsigned PlateFieldBit(std::int32_t TPlateGridData::*field)
+{
+    return field == &TPlateGridData::Width ? 1U : field == &TPlateGridData::Height ? 2U : 4U;
+}
+
+unsigned PlateFieldBit(TColor TPlateGridData::*field)
+{
+    return field == &TPlateGridData::BackColor ? 8U : 16U;
+}
+
 void Apply(const RenderOption &row, const QString &option, Cursor &c, RenderJob &job)
 {
     // RowFor has checked that the current layer, if the row needs one, is of its kind.
     const auto layer = [&job]() -> LayerRequest & { return job.layers.back(); };
     std::visit(Overloaded{
-                   [&](std::int32_t TPlateGridData::*field) { job.plate.*field = IntValue(c, option, *row.range); },
-                   [&](TColor TPlateGridData::*field) { job.plate.*field = ColorValue(c, option); },
+                   [&](std::int32_t TPlateGridData::*field) {
+                       job.plate.*field = IntValue(c, option, *row.range);
+                       job.plateFieldsGiven |= PlateFieldBit(field);
+                   },
+                   [&](TColor TPlateGridData::*field) {
+                       job.plate.*field = ColorValue(c, option);
+                       job.plateFieldsGiven |= PlateFieldBit(field);
+                   },
                    [&](std::int32_t Image::*field) { layer().image.*field = IntValue(c, option, *row.range); },
                    [&](bool Image::*field) { layer().image.*field = true; },
                    [&](std::int32_t Text::*field) { layer().text.*field = IntValue(c, option, *row.range); },
@@ -147,6 +168,15 @@ void Apply(const RenderOption &row, const QString &option, Cursor &c, RenderJob 
                        switch (action) {
                        case RenderAction::Output:
                            job.output = Value(c, option);
+                           break;
+                       case RenderAction::Design:
+                           job.design = Value(c, option);
+                           break;
+                       case RenderAction::SaveDesign:
+                           job.saveDesign = Value(c, option);
+                           if (!job.saveDesign.endsWith(QLatin1String(kDesignFileExtension), Qt::CaseInsensitive))
+                               throw Usage{QStringLiteral("%1 的文件扩展名必须是 %2，而不是“%3”。")
+                                               .arg(option, QLatin1String(kDesignFileExtension), job.saveDesign)};
                            break;
                        case RenderAction::AddImageLayer: {
                            LayerRequest added;
@@ -267,11 +297,28 @@ void BuildPlate(const RenderJob &job, TPlateModel &plate)
     // One batch: each layer would otherwise redraw the whole plate.
     plate.BeginUpdate();
     try {
-        plate.SetPlateData(job.plate);
+        if (job.design.isEmpty()) {
+            plate.SetPlateData(job.plate);
+        } else {
+            TPlateDesign design = LoadDesignFile(job.design);
+            const std::pair<unsigned, std::int32_t TPlateGridData::*> numbers[] = {
+                {1U, &TPlateGridData::Width}, {2U, &TPlateGridData::Height}, {4U, &TPlateGridData::KnotSize}};
+            for (const auto &[bit, field] : numbers)
+                if (job.plateFieldsGiven & bit)
+                    design.Plate.*field = job.plate.*field;
+            if (job.plateFieldsGiven & 8U)
+                design.Plate.BackColor = job.plate.BackColor;
+            if (job.plateFieldsGiven & 16U)
+                design.Plate.FaceColor = job.plate.FaceColor;
+            plate.SetDesign(design);
+        }
         for (const LayerRequest &layer : job.layers) {
-            if (layer.kind == LayerRequest::Kind::Image)
-                plate.AddImageLayer(layer.image, LoadPictureFile(layer.imagePath));
-            else
+            if (layer.kind == LayerRequest::Kind::Image) {
+                // The file's bytes go with the layer, so a saved design brings it back as read.
+                const SourceFile file = ReadPictureFile(layer.imagePath);
+                plate.AddImageLayer(layer.image, DecodePictureFile(file, layer.imagePath), file);
+            } else
+
                 plate.AddFontLayer(layer.text);
             if (layer.center)
                 plate.CenterLayer();

@@ -27,7 +27,10 @@ struct LayerRequest {
 
 struct RenderJob {
     QString output;
+    QString design;     // a design file the plate starts from ("" for none)
+    QString saveDesign; // where to save the design the options describe ("" for nowhere)
     TPlateGridData plate = kStartingPlate;
+    unsigned plateFieldsGiven = 0; // a bit per plate option given, in the record's order
     std::vector<LayerRequest> layers;
 };
 
@@ -38,10 +41,11 @@ struct UsageError {
 // Reads the arguments that follow "render".
 std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &arguments);
 
-// Gives the plate the job's settings and then its layers in order, each centred when
-// asked, and draws the picture once at the end, however many layers there are. A picture
-// that cannot be loaded or a layer that cannot be rendered throws (KnotError,
-// std::bad_alloc); the plate then holds the layers before it.
+// Gives the plate the job's design file, if any, its settings (over the design's, those
+// given) and then its layers in order, each centred when asked, and draws the picture once
+// at the end, however many layers there are. A design or picture that cannot be loaded or
+// a layer that cannot be rendered throws (KnotError, std::bad_alloc); the plate then holds
+// the layers before it.
 void BuildPlate(const RenderJob &job, TPlateModel &plate);
 
 // ---- The options of "render", one table that the parser and --help both read ----
@@ -53,7 +57,7 @@ struct PlacementField {
 };
 
 // What the options that set no field of a record do.
-enum class RenderAction { Output, AddImageLayer, AddTextLayer, Center };
+enum class RenderAction { Output, Design, SaveDesign, AddImageLayer, AddTextLayer, Center };
 
 // Where an option's value goes. The record decides where the option may stand: plate fields
 // anywhere, image layer fields after --image, text layer fields after --text, placements

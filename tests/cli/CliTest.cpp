@@ -163,3 +163,60 @@ TEST_F(CliTest, HelpAndFonts)
     EXPECT_EQ(fonts.exitCode, 0);
     EXPECT_TRUE(fonts.out.contains(QLatin1String("WenQuanYi Zen Hei"))) << fonts.out.toStdString();
 }
+
+// A design saved by one run renders the same plate in the next, alone or under further
+// layers; plate options given with it change its settings.
+TEST_F(CliTest, DesignFilesRenderAndCarryOn)
+{
+    const QString source = MakePicture();
+    const QString design = Path("plate.knotplate");
+    ASSERT_EQ(Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("first.bmp"), QStringLiteral("--width"),
+                   QStringLiteral("40"), QStringLiteral("--image"), source, QStringLiteral("--threshold"),
+                   QStringLiteral("120"), QStringLiteral("--text"), QStringLiteral("福"), QStringLiteral("--center"),
+                   QStringLiteral("--save-design"), design})
+                  .exitCode,
+              0);
+    ASSERT_EQ(Cli({QStringLiteral("render"), QStringLiteral("--design"), design, QStringLiteral("-o"),
+                   Path("again.bmp")})
+                  .exitCode,
+              0);
+    EXPECT_EQ(LoadPictureFile(Path("again.bmp")), LoadPictureFile(Path("first.bmp")));
+
+    ASSERT_EQ(Cli({QStringLiteral("render"), QStringLiteral("--design"), design, QStringLiteral("--knot-size"),
+                   QStringLiteral("5"), QStringLiteral("--text"), QStringLiteral("寿"), QStringLiteral("-o"),
+                   Path("more.bmp")})
+                  .exitCode,
+              0);
+    TPlateModel expected;
+    expected.BeginUpdate();
+    expected.SetPlateData({40, 32, 5, clRed, clYellow});
+    TKnotImageLayerData image;
+    image.ColorSplit = 120;
+    expected.AddImageLayer(image, LoadPictureFile(source));
+    TKnotFontLayerData text;
+    text.Text = QStringLiteral("福");
+    expected.AddFontLayer(text);
+    expected.CenterLayer();
+    text.Text = QStringLiteral("寿");
+    expected.AddFontLayer(text);
+    expected.EndUpdate();
+    EXPECT_EQ(LoadPictureFile(Path("more.bmp")), expected.PlateBitmap());
+}
+
+TEST_F(CliTest, DesignOptionsRefuseWhatTheyCannotUse)
+{
+    const CliRun wrongName = Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("a.bmp"),
+                                  QStringLiteral("--save-design"), Path("a.json")});
+    EXPECT_EQ(wrongName.exitCode, 2);
+    EXPECT_TRUE(wrongName.err.contains(QStringLiteral(".knotplate"))) << qPrintable(wrongName.err);
+
+    QFile notDesign(Path("fake.knotplate"));
+    ASSERT_TRUE(notDesign.open(QIODevice::WriteOnly));
+    notDesign.write("PK\x03\x04 not really");
+    notDesign.close();
+    const CliRun broken =
+        Cli({QStringLiteral("render"), QStringLiteral("--design"), notDesign.fileName(), QStringLiteral("-o"), Path("b.bmp")});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains(notDesign.fileName())) << qPrintable(broken.err);
+    EXPECT_FALSE(QFile::exists(Path("b.bmp")));
+}

@@ -14,7 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <new>
+#include <sys/mman.h>
 
 namespace knot {
 namespace {
@@ -51,26 +55,43 @@ template <typename F> auto ForPicture(const QString &what, F &&work)
 
 // ---- Reading ----------------------------------------------------------------------------
 
-void ReadSource(const ZipReader &zip, const LayerEntries &entries, size_t index, TPlateLayer &layer, qint64 &pixels)
+// A source loaded from a file is decoded by that file's name, as it was loaded.
+QImage DecodeSource(const QByteArray &bytes, const QString &decodedAs, size_t index)
 {
-    const QByteArray bytes = zip.Read(entries.source, kMaxPictureFileBytes);
-    // A source loaded from a file is decoded by that file's name, as it was loaded.
-    const QString decodedAs = entries.sourceName.isEmpty() ? entries.source : entries.sourceName;
-    layer.Source = ForPicture(QStringLiteral("%1 的源图片“%2”").arg(LayerPath(index), decodedAs), [&] {
+    return ForPicture(QStringLiteral("%1 的源图片“%2”").arg(LayerPath(index), decodedAs), [&] {
         if (bytes.isEmpty())
             throw KnotError(QStringLiteral("文件是空的"));
         return PictureFormatOfName(decodedAs)->decode(bytes);
     });
-    CountPixels(pixels, qint64(layer.Source.width()) * layer.Source.height());
-    if (!entries.sourceName.isEmpty())
-        layer.File = SourceFile{entries.sourceName, bytes};
 }
 
-void ReadRaster(const ZipReader &zip, const LayerEntries &entries, size_t index, TPlateLayer &layer, qint64 &pixels)
+// A large source picture is decoded on another thread while the layer's raster is inflated.
+constexpr qsizetype kSourceBytesWorthAThread = 256 * 1024;
+
+void ReadLayer(const ZipReader &zip, const LayerEntries &entries, size_t index, TPlateLayer &layer, qint64 &pixels)
 {
-    const QByteArray bytes = zip.Read(entries.raster, kMaxPictureFileBytes);
-    layer.Raster = ForPicture(QStringLiteral("%1 的图层图像“%2”").arg(LayerPath(index), entries.raster),
-                              [&] { return DecodeRasterPng(bytes, kMaxDesignPixels - pixels); });
+    QByteArray sourceBytes;
+    std::future<QImage> source;
+    if (layer.Kind == lkImage) {
+        sourceBytes = zip.Read(entries.source, kMaxPictureFileBytes);
+        const QString decodedAs = entries.sourceName.isEmpty() ? entries.source : entries.sourceName;
+        const auto decode = [&sourceBytes, decodedAs, index] { return DecodeSource(sourceBytes, decodedAs, index); };
+        source = std::async(sourceBytes.size() >= kSourceBytesWorthAThread ? std::launch::async : std::launch::deferred,
+                            decode);
+    }
+    // Counted as if the source came first: the raster's header is checked against what is left
+    // before the source, the sum of both after; either way the outcome does not depend on timing.
+    if (!entries.raster.isEmpty()) {
+        const QByteArray bytes = zip.Read(entries.raster, kMaxPictureFileBytes);
+        layer.Raster = ForPicture(QStringLiteral("%1 的图层图像“%2”").arg(LayerPath(index), entries.raster),
+                                  [&] { return DecodeRasterPng(bytes, kMaxDesignPixels - pixels); });
+    }
+    if (source.valid()) {
+        layer.Source = source.get();
+        CountPixels(pixels, qint64(layer.Source.width()) * layer.Source.height());
+        if (!entries.sourceName.isEmpty())
+            layer.File = SourceFile{entries.sourceName, sourceBytes};
+    }
     CountPixels(pixels, qint64(layer.Raster.width()) * layer.Raster.height());
 }
 
@@ -83,14 +104,8 @@ TPlateDesign Read(const QByteArray &bytes)
         throw KnotError(QStringLiteral("不是设计文件（压缩包里没有 design.json）"));
     DesignOutline outline = ParseDesignJson(zip.Read(kDesignJson, kMaxDesignJsonBytes));
     qint64 pixels = 0;
-    for (size_t i = 0; i < outline.design.Layers.size(); ++i) {
-        TPlateLayer &layer = outline.design.Layers[i];
-        const LayerEntries &entries = outline.entries[i];
-        if (layer.Kind == lkImage)
-            ReadSource(zip, entries, i, layer, pixels);
-        if (!entries.raster.isEmpty())
-            ReadRaster(zip, entries, i, layer, pixels);
-    }
+    for (size_t i = 0; i < outline.design.Layers.size(); ++i)
+        ReadLayer(zip, outline.entries[i], i, outline.design.Layers[i], pixels);
     return std::move(outline.design);
 }
 
@@ -177,7 +192,32 @@ QString Shown(const QString &fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
-QByteArray ReadDesignBytes(const QString &fileName)
+// A file's bytes in memory of their own. A large file goes into memory that asks for huge
+// pages: fresh memory in small pages costs here several times the copy itself.
+class FileBytes {
+public:
+    explicit FileBytes(qint64 size) : size_(size)
+    {
+        constexpr std::size_t kHugePage = std::size_t{2} << 20;
+        const std::size_t capacity = (std::size_t(size) + kHugePage) / kHugePage * kHugePage;
+        data_.reset(static_cast<char *>(std::aligned_alloc(kHugePage, capacity)));
+        if (!data_)
+            throw std::bad_alloc();
+        madvise(data_.get(), capacity, MADV_HUGEPAGE); // advisory
+    }
+    char *data() { return data_.get(); }
+    // The bytes, not copied: valid while this lives.
+    QByteArray View() const { return QByteArray::fromRawData(data_.get(), size_); }
+
+private:
+    struct Free {
+        void operator()(char *data) const { std::free(data); }
+    };
+    std::unique_ptr<char, Free> data_;
+    qint64 size_;
+};
+
+FileBytes ReadDesignBytes(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
@@ -187,15 +227,22 @@ QByteArray ReadDesignBytes(const QString &fileName)
     if (!info.isFile())
         throw KnotError(QStringLiteral("它不是普通文件（是设备、管道或其他特殊文件）"));
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw KnotError(QStringLiteral("无法打开文件（%1）").arg(file.errorString()));
-    if (file.size() > kMaxDesignBytes)
+    const qint64 size = file.size();
+    if (size > kMaxDesignBytes)
         throw KnotError(QStringLiteral("文件太大（%1 MB），设计文件最多 %2 MB")
-                            .arg(file.size() / (1024 * 1024))
+                            .arg(size / (1024 * 1024))
                             .arg(kMaxDesignBytes / (1024 * 1024)));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw KnotError(QStringLiteral("读取文件出错（%1）").arg(file.errorString()));
+    FileBytes bytes(size);
+    for (qint64 got = 0; got < size;) {
+        const qint64 n = file.read(bytes.data() + got, size - got);
+        if (n < 0)
+            throw KnotError(QStringLiteral("读取文件出错（%1）").arg(file.errorString()));
+        if (n == 0)
+            throw KnotError(QStringLiteral("读取文件出错（文件在读取时变短了）"));
+        got += n;
+    }
     return bytes;
 }
 
@@ -222,7 +269,8 @@ void WriteDesign(const TPlateDesign &design, QIODevice &out)
 TPlateDesign LoadDesignFile(const QString &fileName)
 {
     try {
-        return ReadDesign(ReadDesignBytes(fileName));
+        const FileBytes bytes = ReadDesignBytes(fileName);
+        return ReadDesign(bytes.View());
     } catch (const KnotError &failure) {
         throw KnotError(QStringLiteral("无法打开设计文件“%1”：%2。").arg(Shown(fileName), failure.message()));
     } catch (const std::bad_alloc &) {

@@ -1,5 +1,6 @@
 #include "document/RasterPng.h"
 
+#include "layers/ResultRaster.h"
 #include "platform/Error.h"
 #include "platform/PictureReadErrors.h"
 #include "platform/Raster.h"
@@ -71,6 +72,33 @@ QImage BlackAndWhite(const QImage &raster)
     return mono;
 }
 
+// In the raster format, in the memory the image pipeline's results lie in: large blocks ask for
+// huge pages, and fresh memory costs here several times the conversion itself.
+QImage Converted(const QImage &image)
+{
+    if (image.format() == kRasterFormat)
+        return image;
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const bool mono = image.format() == QImage::Format_Mono;
+    if (!grey && !mono && image.format() != QImage::Format_Indexed8)
+        return AsRaster(image);
+    QVector<QRgb> colors = image.colorTable();
+    colors.resize(256, qRgb(0, 0, 0)); // a short table leaves no index undefined
+    QImage none;
+    QImage raster = ResultRaster(image.width(), image.height(), none, QImage());
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *in = image.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(raster.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (grey)
+                out[x] = 0xFF000000u | in[x] * 0x010101u;
+            else
+                out[x] = 0xFF000000u | colors[mono ? (in[x >> 3] >> (7 - (x & 7))) & 1 : in[x]];
+        }
+    }
+    return raster;
+}
+
 } // namespace
 
 QByteArray EncodeRasterPng(const QImage &raster)
@@ -120,15 +148,18 @@ QImage DecodeRasterPng(const QByteArray &bytes, qint64 maxPixels)
                             .arg(size.width())
                             .arg(size.height())
                             .arg(maxPixels));
-    const QImage image = reader.read();
-    if (image.isNull())
+    QImage image;
+    QImage none;
+    if (reader.imageFormat() == kRasterFormat) // Qt decodes into a picture of its format and size
+        image = ResultRaster(size.width(), size.height(), none, QImage());
+    if (!reader.read(&image))
         throw KnotError(QStringLiteral("PNG 图片已损坏（%1）").arg(reader.errorString()));
     if (image.size() != size)
         throw KnotError(QStringLiteral("PNG 图片已损坏（大小与文件头不符）"));
     if (image.hasAlphaChannel())
         throw KnotError(QStringLiteral("图层图像不能带透明度"));
     try {
-        return AsRaster(image);
+        return Converted(image);
     } catch (const std::bad_alloc &) {
         throw KnotError(QStringLiteral("内存不足"));
     }

@@ -11,7 +11,7 @@
 #include "ui/GroupBoxStyle.h"
 #include "ui/ImageEffectDialog.h"
 #include "ui/Shell.h"
-#include "ui/TypedCharacter.h"
+#include "ui/NumberField.h"
 #include "ui/UpDown.h"
 #include "ui_MainWindow.h"
 
@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QUrl>
 
@@ -98,23 +99,6 @@ TfrmMain::~TfrmMain()
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-template <typename Command>
-void TfrmMain::Run(Command &&command)
-{
-    // A command may set off others (a spin button writes its edit, whose handler
-    // sends the value on); the user hears of the first failure once, when the
-    // outermost command has ended.
-    ++FRunDepth;
-    try {
-        command();
-    } catch (...) {
-        if (!FPendingError)
-            FPendingError = std::current_exception();
-    }
-    if (--FRunDepth == 0 && FPendingError)
-        TApplication::ShowException(std::exchange(FPendingError, nullptr));
-}
-
 void TfrmMain::BindControls()
 {
     ui->PlateGrid->SetPlate(&FPlate);
@@ -128,16 +112,18 @@ void TfrmMain::BindControls()
             lstLayerDrawItem(canvas, index, rect, selected);
         });
 
-    // Each numeric edit and its spin button share a name after the kind prefix; range,
-    // step and start value come from the one table of settings.
+    // Each numeric edit with its spin button; range, step and start value come from the
+    // one table of settings.
     namespace setting = knot::setting;
-    const std::pair<QLineEdit *, knot::SettingRange> numeric[] = {
-        {ui->edtWidth, setting::PlateWidth},       {ui->edtHeight, setting::PlateHeight},
-        {ui->edtKnotSize, setting::KnotSize},      {ui->edtFontSize, setting::FontSize},
-        {ui->edtFontAngle, setting::FontAngle},    {ui->edtImageAngle, setting::ImageAngle},
-        {ui->edtRateWidth, setting::LayerScale},   {ui->edtRateHeight, setting::LayerScale}};
-    for (const auto &[edit, range] : numeric) {
-        TUpDown *partner = PartnerOf(edit);
+    FNumericFields = {{{ui->edtWidth, ui->udWidth, setting::PlateWidth},
+                       {ui->edtHeight, ui->udHeight, setting::PlateHeight},
+                       {ui->edtKnotSize, ui->udKnotSize, setting::KnotSize},
+                       {ui->edtFontSize, ui->udFontSize, setting::FontSize},
+                       {ui->edtFontAngle, ui->udFontAngle, setting::FontAngle},
+                       {ui->edtImageAngle, ui->udImageAngle, setting::ImageAngle},
+                       {ui->edtRateWidth, ui->udRateWidth, setting::LayerScale},
+                       {ui->edtRateHeight, ui->udRateHeight, setting::LayerScale}}};
+    for (const auto &[edit, partner, range] : FNumericFields) {
         partner->setMinimum(range.minimum);
         partner->setMaximum(range.maximum);
         partner->setIncrement(range.increment);
@@ -208,10 +194,10 @@ void TfrmMain::BindControls()
 
 TUpDown *TfrmMain::PartnerOf(const QLineEdit *Edit) const
 {
-    auto *partner = findChild<TUpDown *>(QStringLiteral("ud") + Edit->objectName().mid(3));
-    if (!partner)
-        throw knot::KnotError(QStringLiteral("找不到“%1”的数值按钮。").arg(Edit->objectName()));
-    return partner;
+    for (const NumericField &field : FNumericFields)
+        if (field.Edit == Edit)
+            return field.Partner;
+    throw knot::KnotError(QStringLiteral("找不到“%1”的数值按钮。").arg(Edit->objectName()));
 }
 
 // ---- Window ------------------------------------------------------------------------
@@ -298,19 +284,9 @@ bool TfrmMain::ImageDataEditPress(QLineEdit *Sender, QKeyEvent *Key)
     return FilterNumberKey(Sender, Key);
 }
 
-// True when the key is swallowed. Digits, Enter and Backspace pass, and "-" where the
-// field goes below zero; every other character (letters, blanks, signs, control
-// codes such as Ctrl+V) is ignored. Keys that type nothing move the caret as usual.
 bool TfrmMain::FilterNumberKey(QLineEdit *Edit, QKeyEvent *Key)
 {
-    if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)
-        return false; // focus moves on; the field never sees it
-    const char16_t c = knot::TypedCharacter(Key);
-    if (c == 0 || c == u'\r' || c == u'\b' || (c >= u'0' && c <= u'9'))
-        return false;
-    if (c == u'-' && PartnerOf(Edit)->Min() < 0)
-        return false;
-    return true;
+    return knot::SwallowsNumberKey(Key, PartnerOf(Edit)->Min());
 }
 
 void TfrmMain::SyncUpDown(QLineEdit *Edit)
@@ -319,10 +295,7 @@ void TfrmMain::SyncUpDown(QLineEdit *Edit)
     const QString text = Edit->text();
     if (text.isEmpty())
         return;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
-        throw knot::KnotError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    const int value = knot::FieldInteger(text);
     if (value < partner->Min() || value > partner->Max())
         return; // the field keeps the text, the plate the last value in range
     partner->setPosition(value);
@@ -461,11 +434,12 @@ void TfrmMain::btnLoadImageClick()
     ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
     // The new layer has angle 0 and scales 100, and the fields say so; it is already
     // drawn that way, so filling them sends nothing.
-    ApplyImageChanges = false;
-    ui->udImageAngle->setPosition(0);
-    ui->udRateWidth->setPosition(100);
-    ui->udRateHeight->setPosition(100);
-    ApplyImageChanges = true;
+    {
+        const QScopedValueRollback quiet(ApplyImageChanges, false);
+        ui->udImageAngle->setPosition(0);
+        ui->udRateWidth->setPosition(100);
+        ui->udRateHeight->setPosition(100);
+    }
     ui->tsFont->setEnabled(false);
     ui->tsImage->setEnabled(true);
     ui->pgcLayer->setCurrentWidget(ui->tsImage);
@@ -491,11 +465,10 @@ void TfrmMain::btnMoreSetClick()
         FPlate.SetImageLayerData(data);
     }
     // The fields show what the dialog set, so the next field change keeps it.
-    ApplyImageChanges = false;
+    const QScopedValueRollback quiet(ApplyImageChanges, false);
     ui->udImageAngle->setPosition(data.Angle);
     ui->udRateWidth->setPosition(data.RateWidth);
     ui->udRateHeight->setPosition(data.RateHeight);
-    ApplyImageChanges = true;
 }
 
 bool TfrmMain::LoadImageLayer(const QString &FileName)
@@ -569,24 +542,22 @@ void TfrmMain::ShowCurrentLayerFields()
         ui->tsFont->setEnabled(false);
         ui->tsImage->setEnabled(true);
         ui->pgcLayer->setCurrentWidget(ui->tsImage);
-        ApplyImageChanges = false;
+        const QScopedValueRollback quiet(ApplyImageChanges, false);
         ui->chkLockRate->setChecked(data.RateWidth == data.RateHeight);
         ui->udImageAngle->setPosition(data.Angle);
         ui->udRateWidth->setPosition(data.RateWidth);
         ui->udRateHeight->setPosition(data.RateHeight);
-        ApplyImageChanges = true;
     } else {
         TKnotFontLayerData data;
         FPlate.GetFontLayerData(data);
         ui->tsImage->setEnabled(false);
         ui->tsFont->setEnabled(true);
         ui->pgcLayer->setCurrentWidget(ui->tsFont);
-        ApplyFontChanges = false;
+        const QScopedValueRollback quiet(ApplyFontChanges, false);
         ui->cbxFontName->SelectName(data.FontName);
         ui->udFontSize->setPosition(data.FontSize);
         ui->udFontAngle->setPosition(data.Angle);
         ui->chkFontBold->setChecked(data.Bold);
-        ApplyFontChanges = true;
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "plate/PlateModel.h"
+#include "plate/SettingRanges.h"
+#include "ui/HandlerRunner.h"
 #include "ui/PlateGrid.h"
 
 #include <QWidget>
 
-#include <exception>
+#include <array>
 #include <memory>
 
 class QLabel;
@@ -100,7 +102,17 @@ private:
     bool KnotInsidePlate(int Column, int Row) const;
     // Runs one command; an error it throws goes to the error box.
     template <typename Command>
-    void Run(Command &&command);
+    void Run(Command &&command)
+    {
+        FRunner.Run(std::forward<Command>(command));
+    }
+
+    // A numeric edit, its spin button and the range they keep.
+    struct NumericField {
+        QLineEdit *Edit;
+        TUpDown *Partner;
+        knot::SettingRange Range;
+    };
 
     TPlateModel FPlate;
     std::unique_ptr<Ui::TfrmMain> ui;
@@ -110,8 +122,8 @@ private:
     bool ApplyFontChanges = true;
     bool ApplyImageChanges = true;
     bool MovingLayer = false;
-    int FRunDepth = 0;
-    std::exception_ptr FPendingError;
+    knot::HandlerRunner FRunner;
+    std::array<NumericField, 8> FNumericFields{};
     std::int32_t LastColumn = 0;
     std::int32_t LastRow = 0;
 };

@@ -212,6 +212,7 @@ private slots:
         QTest::addColumn<QString>("pasted");
         QTest::newRow("letters") << QStringLiteral("abc");
         QTest::newRow("beyond 32 bits") << QStringLiteral("99999999999");
+        QTest::newRow("blanks around digits") << QStringLiteral(" 12 ");
     }
 
     void pastedNonsenseIsRefusedWithAMessage()

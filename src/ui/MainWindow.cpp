@@ -570,7 +570,10 @@ void TfrmMain::lstLayerDblClick()
 
 void TfrmMain::DeleteLayerClick()
 {
-    const int row = ui->lstLayer->ItemIndex();
+    // The row of the layer the plate deletes, whatever the list shows.
+    const int row = FPlate.LayerIndex();
+    if (row < 0)
+        return;
     FPlate.DeleteLayer();
     delete ui->lstLayer->takeItem(row);
     ui->lstLayer->SetItemIndex(FPlate.LayerIndex());

@@ -72,6 +72,16 @@ class MainWindowTest : public QObject {
     TPlateGrid *Grid() { return Get<TPlateGrid>("PlateGrid"); }
     const TPlateModel &Plate() { return w->Plate(); }
 
+    QPoint RowCentre(int row) { return List()->visualItemRect(List()->item(row)).center(); }
+
+    QStringList Rows()
+    {
+        QStringList rows;
+        for (int i = 0; i < List()->count(); ++i)
+            rows << List()->item(i)->text();
+        return rows;
+    }
+
     void Retype(const char *edit, const QString &keys)
     {
         Edit(edit)->clear();
@@ -425,6 +435,66 @@ private slots:
         QVERIFY(!IsForeground(Plate(), 6, 12));
         QVERIFY(!IsForeground(Plate(), 7, 11));
         QCOMPARE(w->focusWidget(), Grid());
+    }
+
+    // Gestures that would leave the list without a selection while the plate keeps its
+    // current layer; a delete then removed the plate's layer but another row.
+    void theListNeverLosesItsSelection_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("click below the rows") << QStringLiteral("empty");
+        QTest::newRow("Ctrl+click on the selected row") << QStringLiteral("ctrl-click");
+        QTest::newRow("Ctrl+Space") << QStringLiteral("ctrl-space");
+        QTest::newRow("right click on another row") << QStringLiteral("right-click");
+    }
+
+    void theListNeverLosesItsSelection()
+    {
+        QFETCH(QString, gesture);
+        AddText(QStringLiteral("one"));
+        AddText(QStringLiteral("two"));
+        AddText(QStringLiteral("three"));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
+        QCOMPARE(Plate().LayerIndex(), 1);
+
+        if (gesture == QLatin1String("empty")) {
+            const QPoint below(RowCentre(2).x(), List()->visualItemRect(List()->item(2)).bottom() + 20);
+            QVERIFY(!List()->itemAt(below));
+            QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        } else if (gesture == QLatin1String("ctrl-click")) {
+            QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(1));
+        } else if (gesture == QLatin1String("ctrl-space")) {
+            List()->setFocus();
+            QTest::keyClick(List(), Qt::Key_Space, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(List()->viewport(), Qt::RightButton, Qt::NoModifier, RowCentre(0));
+        }
+        QCOMPARE(List()->ItemIndex(), 1);
+        QCOMPARE(Plate().LayerIndex(), 1);
+
+        QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+        QCOMPARE(Rows(), (QStringList{QStringLiteral("[文字] one"), QStringLiteral("[文字] three")}));
+        TKnotFontLayerData data;
+        Plate().GetFontLayerData(data);
+        QCOMPARE(data.Text, QStringLiteral("three"));
+        QCOMPARE(List()->ItemIndex(), 1);
+    }
+
+    void onlyTheLeftButtonDoubleClickCentres()
+    {
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("right.bmp"), 20, 10));
+        const QPoint row = RowCentre(0);
+        const QPointF global = List()->viewport()->mapToGlobal(QPointF(row));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, QPointF(row), global, Qt::RightButton, down ? Qt::RightButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(List()->viewport(), &event);
+        }
+        TKnotImageLayerData data;
+        Plate().GetImageLayerData(data);
+        QCOMPARE(QPoint(data.Left, data.Top), QPoint(0, 0));
     }
 
     void deletingALayerSelectsTheNextOne_data()

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -289,21 +290,28 @@ bool TfrmMain::FilterNumberKey(QLineEdit *Edit, QKeyEvent *Key)
     return knot::SwallowsNumberKey(Key, PartnerOf(Edit)->Min());
 }
 
+std::optional<int> TfrmMain::TypedValue(const QLineEdit *Edit) const
+{
+    const TUpDown *partner = PartnerOf(Edit);
+    if (Edit->text().isEmpty())
+        return std::nullopt;
+    const int value = knot::FieldInteger(Edit->text());
+    if (value < partner->Min() || value > partner->Max())
+        return std::nullopt; // the field keeps the text, the plate the last value in range
+    return value;
+}
+
 void TfrmMain::SyncUpDown(QLineEdit *Edit)
 {
-    TUpDown *partner = PartnerOf(Edit);
-    const QString text = Edit->text();
-    if (text.isEmpty())
+    const std::optional<int> value = TypedValue(Edit);
+    if (!value)
         return;
-    const int value = knot::FieldInteger(text);
-    if (value < partner->Min() || value > partner->Max())
-        return; // the field keeps the text, the plate the last value in range
-    partner->setPosition(value);
+    PartnerOf(Edit)->setPosition(*value);
     if (ui->chkLockRate->isChecked()) {
         if (Edit == ui->edtRateWidth)
-            ui->udRateHeight->setPosition(value);
+            ui->udRateHeight->setPosition(*value);
         else if (Edit == ui->edtRateHeight)
-            ui->udRateWidth->setPosition(value);
+            ui->udRateWidth->setPosition(*value);
     }
 }
 
@@ -339,6 +347,9 @@ void TfrmMain::chkFontBoldClick()
 
 void TfrmMain::ImageDataEditChange(QLineEdit *Sender)
 {
+    // Marked before the lock couples the other scale, whose handler sends both.
+    if (ApplyImageChanges && TypedValue(Sender))
+        FChangedImageFields.insert(Sender);
     SyncUpDown(Sender);
     if (ApplyImageChanges)
         ApplyImageData();
@@ -374,9 +385,13 @@ void TfrmMain::ApplyImageData()
         return;
     TKnotImageLayerData data;
     FPlate.GetImageLayerData(data);
-    data.RateWidth = ui->udRateWidth->Position();
-    data.RateHeight = ui->udRateHeight->Position();
-    data.Angle = ui->udImageAngle->Position();
+    const auto take = [&](TUpDown *partner, int &field) {
+        if (FChangedImageFields.contains(partner->Associate()))
+            field = partner->Position();
+    };
+    take(ui->udRateWidth, data.RateWidth);
+    take(ui->udRateHeight, data.RateHeight);
+    take(ui->udImageAngle, data.Angle);
     knot::TBusyCursor busy;
     FPlate.SetImageLayerData(data);
 }
@@ -434,12 +449,9 @@ void TfrmMain::btnLoadImageClick()
     ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
     // The new layer has angle 0 and scales 100, and the fields say so; it is already
     // drawn that way, so filling them sends nothing.
-    {
-        const QScopedValueRollback quiet(ApplyImageChanges, false);
-        ui->udImageAngle->setPosition(0);
-        ui->udRateWidth->setPosition(100);
-        ui->udRateHeight->setPosition(100);
-    }
+    TKnotImageLayerData data;
+    FPlate.GetImageLayerData(data);
+    ShowImageFields(data);
     ui->tsFont->setEnabled(false);
     ui->tsImage->setEnabled(true);
     ui->pgcLayer->setCurrentWidget(ui->tsImage);
@@ -464,11 +476,9 @@ void TfrmMain::btnMoreSetClick()
         knot::TBusyCursor busy;
         FPlate.SetImageLayerData(data);
     }
-    // The fields show what the dialog set, so the next field change keeps it.
-    const QScopedValueRollback quiet(ApplyImageChanges, false);
-    ui->udImageAngle->setPosition(data.Angle);
-    ui->udRateWidth->setPosition(data.RateWidth);
-    ui->udRateHeight->setPosition(data.RateHeight);
+    // The fields show what the dialog set, as a selection shows it, so the next field
+    // change keeps it.
+    ShowCurrentLayerFields();
 }
 
 bool TfrmMain::LoadImageLayer(const QString &FileName)
@@ -542,11 +552,9 @@ void TfrmMain::ShowCurrentLayerFields()
         ui->tsFont->setEnabled(false);
         ui->tsImage->setEnabled(true);
         ui->pgcLayer->setCurrentWidget(ui->tsImage);
-        const QScopedValueRollback quiet(ApplyImageChanges, false);
+        // The lock first, or filling one scale would couple the other to it.
         ui->chkLockRate->setChecked(data.RateWidth == data.RateHeight);
-        ui->udImageAngle->setPosition(data.Angle);
-        ui->udRateWidth->setPosition(data.RateWidth);
-        ui->udRateHeight->setPosition(data.RateHeight);
+        ShowImageFields(data);
     } else {
         TKnotFontLayerData data;
         FPlate.GetFontLayerData(data);
@@ -555,10 +563,29 @@ void TfrmMain::ShowCurrentLayerFields()
         ui->pgcLayer->setCurrentWidget(ui->tsFont);
         const QScopedValueRollback quiet(ApplyFontChanges, false);
         ui->cbxFontName->SelectName(data.FontName);
-        ui->udFontSize->setPosition(data.FontSize);
-        ui->udFontAngle->setPosition(data.Angle);
+        ShowPosition(ui->udFontSize, data.FontSize);
+        ShowPosition(ui->udFontAngle, data.Angle);
         ui->chkFontBold->setChecked(data.Bold);
     }
+}
+
+void TfrmMain::ShowImageFields(const TKnotImageLayerData &Data)
+{
+    const QScopedValueRollback quiet(ApplyImageChanges, false);
+    ShowPosition(ui->udImageAngle, Data.Angle);
+    ShowPosition(ui->udRateWidth, Data.RateWidth);
+    ShowPosition(ui->udRateHeight, Data.RateHeight);
+    FChangedImageFields.clear();
+}
+
+void TfrmMain::ShowPosition(TUpDown *Partner, int Value)
+{
+    Partner->setPosition(Value);
+    // A text typed out of range stood beside the last position in range; the same
+    // position writes nothing, so the edit is set here.
+    const QString shown = QString::number(Partner->Position());
+    if (Partner->Associate()->text() != shown)
+        Partner->Associate()->setText(shown);
 }
 
 void TfrmMain::lstLayerDblClick()

@@ -605,9 +605,14 @@ void TfrmMain::DeleteLayerClick()
     delete ui->lstLayer->takeItem(row);
     ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
     ui->btnDeleteLayer->setEnabled(ui->lstLayer->count() > 0);
-    // The pages follow the layer that is current now; with none they stay as they are.
-    if (FPlate.LayerIndex() >= 0)
+    // The pages follow the layer that is current now; with none, the start pages.
+    if (FPlate.LayerIndex() >= 0) {
         ShowCurrentLayerFields();
+    } else {
+        ui->tsImage->setEnabled(false);
+        ui->tsFont->setEnabled(true);
+        ui->pgcLayer->setCurrentWidget(ui->tsFont);
+    }
 }
 
 void TfrmMain::PlateGridArrowKeyDown(int ArrowKey)

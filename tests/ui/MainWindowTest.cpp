@@ -556,6 +556,17 @@ private slots:
         QVERIFY(!Get<QPushButton>("btnDeleteLayer")->isEnabled());
     }
 
+    void deletingTheLastLayerGoesBackToTheStartPages()
+    {
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("last.bmp"), 4, 4));
+        QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+        QCOMPARE(Plate().LayerCount(), 0);
+        QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
+        QVERIFY(Get<QWidget>("tsFont")->isEnabled());
+        QVERIFY(!Get<QWidget>("tsImage")->isEnabled());
+        QVERIFY(!Get<QPushButton>("btnMoreSet")->isEnabled());
+    }
+
     void mouseOnThePlateMovesPaintsClearsAndToggles()
     {
         AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("mouse.bmp"), 6, 6));

@@ -77,7 +77,7 @@ bool HasVisibleText(const QString &text)
 
 void ShowMessage(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, TApplication::ProductTitle(), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -87,7 +87,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::T
 {
     ui->setupUi(this);
     frmImageEffect = new TfrmImageEffect(this);
-    setWindowTitle(Utf8(knot::edition::kProductTitle) + QLatin1Char(' ') + Utf8(knot::edition::kEditionLabel));
+    setWindowTitle(TApplication::ProductTitle() + QLatin1Char(' ') + Utf8(knot::edition::kEditionLabel));
     BindControls();
     FormCreate();
     frmAbout = new TfrmAbout(this);

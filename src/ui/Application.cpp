@@ -12,8 +12,9 @@
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // No display name: the platform would append it to every window's caption, which
+    // already names the product; message boxes are given the title directly.
     setApplicationName(QStringLiteral("KnotPlate"));
-    setApplicationDisplayName(QString::fromUtf8(knot::edition::kProductTitle));
     UseChineseUiFont();
     // Qt's own dialogs and buttons (file dialogs, "确定") speak the window's language.
     auto *translator = new QTranslator(this);
@@ -58,7 +59,12 @@ void TApplication::ShowException(const std::exception_ptr &error)
     }
 }
 
+QString TApplication::ProductTitle()
+{
+    return QString::fromUtf8(knot::edition::kProductTitle);
+}
+
 void TApplication::ShowError(const QString &message)
 {
-    QMessageBox::critical(activeWindow(), applicationDisplayName(), message, QMessageBox::Ok);
+    QMessageBox::critical(activeWindow(), ProductTitle(), message, QMessageBox::Ok);
 }

@@ -11,6 +11,8 @@ public:
     TApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // The product title, the caption of the program's message boxes.
+    static QString ProductTitle();
     // Shows an error message the way every failed command does.
     static void ShowError(const QString &message);
     // Shows the message of a caught exception (the program's own errors as they stand).

@@ -7,18 +7,20 @@
 #include "ui/Application.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/PictureView.h"
-#include "ui/TypedCharacter.h"
+#include "ui/NumberField.h"
 #include "ui_ImageEffectDialog.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -48,33 +50,6 @@ TfrmImageEffect::~TfrmImageEffect()
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-template <typename Handler>
-void TfrmImageEffect::Run(Handler &&handler)
-{
-    // One user action sets off a chain (a scroll bar writes its text box, whose handler may
-    // move the other scale under the lock, ...). Each link asks for the preview; it is
-    // rendered once, synchronously, when the chain ends, and the user hears of one error.
-    ++FRunDepth;
-    try {
-        handler();
-    } catch (...) {
-        if (!FPendingError)
-            FPendingError = std::current_exception();
-    }
-    if (--FRunDepth > 0)
-        return;
-    if (std::exchange(FPreviewWanted, false)) {
-        try {
-            RenderPreview();
-        } catch (...) {
-            if (!FPendingError)
-                FPendingError = std::current_exception();
-        }
-    }
-    if (FPendingError)
-        TApplication::ShowException(std::exchange(FPendingError, nullptr));
-}
-
 void TfrmImageEffect::FormCreate()
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -85,19 +60,23 @@ void TfrmImageEffect::FormCreate()
     for (QGroupBox *group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3})
         group->setStyle(knot::GroupBoxStyle());
 
-    // The rows in the order their text boxes are written; range and start value come from
-    // the one table of settings, the scroll bar from the text box's name.
+    // The rows in the order their text boxes are written, each text box with its scroll bar;
+    // range and start value come from the one table of settings.
     namespace setting = knot::setting;
-    const std::pair<QLineEdit *, knot::SettingRange> rows[] = {
-        {ui->edtRed, setting::ColorAdjustment},        {ui->edtGreen, setting::ColorAdjustment},
-        {ui->edtBlue, setting::ColorAdjustment},       {ui->edtBrightness, setting::ColorAdjustment},
-        {ui->edtContrast, setting::ColorAdjustment},   {ui->edtSaturation, setting::ColorAdjustment},
-        {ui->edtColorSplit, setting::Threshold},       {ui->edtDstX, setting::EffectScale},
-        {ui->edtDstY, setting::EffectScale},           {ui->edtRotateAngle, setting::ImageAngle}};
+    const std::tuple<QLineEdit *, QScrollBar *, knot::SettingRange> rows[] = {
+        {ui->edtRed, ui->sbRed, setting::ColorAdjustment},
+        {ui->edtGreen, ui->sbGreen, setting::ColorAdjustment},
+        {ui->edtBlue, ui->sbBlue, setting::ColorAdjustment},
+        {ui->edtBrightness, ui->sbBrightness, setting::ColorAdjustment},
+        {ui->edtContrast, ui->sbContrast, setting::ColorAdjustment},
+        {ui->edtSaturation, ui->sbSaturation, setting::ColorAdjustment},
+        {ui->edtColorSplit, ui->sbColorSplit, setting::Threshold},
+        {ui->edtDstX, ui->sbDstX, setting::EffectScale},
+        {ui->edtDstY, ui->sbDstY, setting::EffectScale},
+        {ui->edtRotateAngle, ui->sbRotateAngle, setting::ImageAngle}};
     static_assert(std::size(rows) == std::tuple_size_v<decltype(FRows)>);
     for (std::size_t i = 0; i < FRows.size(); ++i) {
-        const auto &[edit, range] = rows[i];
-        QScrollBar *bar = ScrollBarOf(edit);
+        const auto &[edit, bar, range] = rows[i];
         bar->setRange(range.minimum, range.maximum);
         bar->setValue(range.initial);
         bar->setSingleStep(1);
@@ -129,6 +108,10 @@ void TfrmImageEffect::FormCreate()
     StatusBar1->addWidget(FStatusPanel, 1);
     ui->ScrollBox1->SetFooter(StatusBar1, kStatusBarHeight);
 
+    FRunner.SetChainEnd([this] {
+        if (std::exchange(FPreviewWanted, false))
+            RenderPreview();
+    });
     Accepted = false;
     FPreviewEnabled = true;
     // Opens centred on the desktop; later showings keep the place the user left it at.
@@ -139,11 +122,10 @@ void TfrmImageEffect::FormCreate()
 
 QScrollBar *TfrmImageEffect::ScrollBarOf(const QLineEdit *Edit) const
 {
-    // "edtRed" goes with "sbRed".
-    auto *bar = findChild<QScrollBar *>(QStringLiteral("sb") + Edit->objectName().mid(3));
-    if (!bar)
-        throw knot::KnotError(QStringLiteral("找不到“%1”的滚动条。").arg(Edit->objectName()));
-    return bar;
+    for (const ValueRow &row : FRows)
+        if (row.Edit == Edit)
+            return row.Bar;
+    throw knot::KnotError(QStringLiteral("找不到“%1”的滚动条。").arg(Edit->objectName()));
 }
 
 QLineEdit *TfrmImageEffect::ValueEdit(const QObject *Object) const
@@ -163,7 +145,7 @@ void TfrmImageEffect::SetSourceBitmap(const QImage &Bitmap)
 
 void TfrmImageEffect::SetEffectData(const TImageEffectData &Data)
 {
-    FPreviewEnabled = false;
+    const QScopedValueRollback quiet(FPreviewEnabled, false);
     ui->sbRed->setValue(Data.Red);
     ui->sbGreen->setValue(Data.Green);
     ui->sbBlue->setValue(Data.Blue);
@@ -178,7 +160,6 @@ void TfrmImageEffect::SetEffectData(const TImageEffectData &Data)
     ui->cbFlip->setChecked(Data.Flip);
     ui->cbFlop->setChecked(Data.Flop);
     Run([&] { UpdateImage(); }); // every text box shows its scroll bar, even where nothing moved
-    FPreviewEnabled = true;
 }
 
 void TfrmImageEffect::GetEffectData(TImageEffectData &Data) const
@@ -200,7 +181,7 @@ void TfrmImageEffect::GetEffectData(TImageEffectData &Data) const
 
 void TfrmImageEffect::RefreshPreview()
 {
-    if (FRunDepth > 0)
+    if (FRunner.Running())
         FPreviewWanted = true;
     else
         RenderPreview();
@@ -257,10 +238,7 @@ void TfrmImageEffect::EditChange(QLineEdit *Sender)
     const QString text = Sender->text();
     if (text.isEmpty() || text == QLatin1String("-"))
         return; // the user is still typing
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
-        throw knot::KnotError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    const int value = knot::FieldInteger(text);
     if (value < bar->minimum() || value > bar->maximum())
         return; // the text stays as typed, the setting as it was
     bar->setValue(value);
@@ -289,31 +267,27 @@ void TfrmImageEffect::EditKeyDown(QLineEdit *Sender, int Key)
     }
 }
 
-// True when the character is discarded: Enter, Backspace and digits pass, and "-" where the
-// row goes below zero; keys that type nothing (arrows, Home, Delete, Tab) go on as usual.
+// True when the character is discarded.
 bool TfrmImageEffect::EditKeyPress(QLineEdit *Sender, const QKeyEvent *Key)
 {
-    if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)
-        return false;
-    const char16_t c = knot::TypedCharacter(Key);
-    if (c == 0 || c == u'\r' || c == u'\b' || (c >= u'0' && c <= u'9'))
-        return false;
-    return !(c == u'-' && ScrollBarOf(Sender)->minimum() < 0);
+    return knot::SwallowsNumberKey(Key, ScrollBarOf(Sender)->minimum());
 }
 
 void TfrmImageEffect::btnResetClick()
 {
-    FPreviewEnabled = false;
-    namespace setting = knot::setting;
-    for (QScrollBar *bar : {ui->sbRed, ui->sbGreen, ui->sbBlue, ui->sbBrightness, ui->sbContrast, ui->sbSaturation})
-        bar->setValue(setting::ColorAdjustment.initial);
-    ui->sbColorSplit->setValue(setting::Threshold.initial);
-    ui->sbDstX->setValue(setting::EffectScale.initial);
-    ui->sbDstY->setValue(setting::EffectScale.initial);
-    ui->sbRotateAngle->setValue(setting::ImageAngle.initial);
-    for (QCheckBox *box : {ui->cbInvert, ui->cbFlip, ui->cbFlop})
-        box->setChecked(false);
-    FPreviewEnabled = true;
+    {
+        const QScopedValueRollback quiet(FPreviewEnabled, false);
+        namespace setting = knot::setting;
+        for (QScrollBar *bar :
+             {ui->sbRed, ui->sbGreen, ui->sbBlue, ui->sbBrightness, ui->sbContrast, ui->sbSaturation})
+            bar->setValue(setting::ColorAdjustment.initial);
+        ui->sbColorSplit->setValue(setting::Threshold.initial);
+        ui->sbDstX->setValue(setting::EffectScale.initial);
+        ui->sbDstY->setValue(setting::EffectScale.initial);
+        ui->sbRotateAngle->setValue(setting::ImageAngle.initial);
+        for (QCheckBox *box : {ui->cbInvert, ui->cbFlip, ui->cbFlop})
+            box->setChecked(false);
+    }
     RefreshPreview();
 }
 

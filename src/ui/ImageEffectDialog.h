@@ -1,12 +1,12 @@
 #pragma once
 
 #include "layers/LayerRecords.h"
+#include "ui/HandlerRunner.h"
 
 #include <QDialog>
 #include <QImage>
 
 #include <array>
-#include <exception>
 #include <memory>
 
 class QKeyEvent;
@@ -80,7 +80,10 @@ private:
     // Runs one handler; the preview it asks for is rendered once when the outermost
     // handler ends, and the first error of them all goes to the error box then.
     template <typename Handler>
-    void Run(Handler &&handler);
+    void Run(Handler &&handler)
+    {
+        FRunner.Run(std::forward<Handler>(handler));
+    }
 
     std::unique_ptr<Ui::TfrmImageEffect> ui;
     std::array<ValueRow, 10> FRows{}; // in the order the text boxes are written
@@ -89,7 +92,6 @@ private:
     TPictureView *FPreview = nullptr;
     QImage FSourceBitmap;
     bool FPreviewEnabled = true;
-    int FRunDepth = 0;
     bool FPreviewWanted = false;
-    std::exception_ptr FPendingError;
+    knot::HandlerRunner FRunner;
 };

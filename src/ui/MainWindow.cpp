@@ -11,7 +11,7 @@
 #include "ui/GroupBoxStyle.h"
 #include "ui/ImageEffectDialog.h"
 #include "ui/Shell.h"
-#include "ui/TypedCharacter.h"
+#include "ui/NumberField.h"
 #include "ui/UpDown.h"
 #include "ui_MainWindow.h"
 
@@ -22,9 +22,11 @@
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QUrl>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -75,7 +77,7 @@ bool HasVisibleText(const QString &text)
 
 void ShowMessage(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, TApplication::ProductTitle(), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
@@ -85,7 +87,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::T
 {
     ui->setupUi(this);
     frmImageEffect = new TfrmImageEffect(this);
-    setWindowTitle(Utf8(knot::edition::kProductTitle) + QLatin1Char(' ') + Utf8(knot::edition::kEditionLabel));
+    setWindowTitle(TApplication::ProductTitle() + QLatin1Char(' ') + Utf8(knot::edition::kEditionLabel));
     BindControls();
     FormCreate();
     frmAbout = new TfrmAbout(this);
@@ -96,23 +98,6 @@ TfrmMain::~TfrmMain()
     // The controls go while the window and its plate still exist: none of their last
     // signals may reach a half-destroyed window.
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-}
-
-template <typename Command>
-void TfrmMain::Run(Command &&command)
-{
-    // A command may set off others (a spin button writes its edit, whose handler
-    // sends the value on); the user hears of the first failure once, when the
-    // outermost command has ended.
-    ++FRunDepth;
-    try {
-        command();
-    } catch (...) {
-        if (!FPendingError)
-            FPendingError = std::current_exception();
-    }
-    if (--FRunDepth == 0 && FPendingError)
-        TApplication::ShowException(std::exchange(FPendingError, nullptr));
 }
 
 void TfrmMain::BindControls()
@@ -128,16 +113,18 @@ void TfrmMain::BindControls()
             lstLayerDrawItem(canvas, index, rect, selected);
         });
 
-    // Each numeric edit and its spin button share a name after the kind prefix; range,
-    // step and start value come from the one table of settings.
+    // Each numeric edit with its spin button; range, step and start value come from the
+    // one table of settings.
     namespace setting = knot::setting;
-    const std::pair<QLineEdit *, knot::SettingRange> numeric[] = {
-        {ui->edtWidth, setting::PlateWidth},       {ui->edtHeight, setting::PlateHeight},
-        {ui->edtKnotSize, setting::KnotSize},      {ui->edtFontSize, setting::FontSize},
-        {ui->edtFontAngle, setting::FontAngle},    {ui->edtImageAngle, setting::ImageAngle},
-        {ui->edtRateWidth, setting::LayerScale},   {ui->edtRateHeight, setting::LayerScale}};
-    for (const auto &[edit, range] : numeric) {
-        TUpDown *partner = PartnerOf(edit);
+    FNumericFields = {{{ui->edtWidth, ui->udWidth, setting::PlateWidth},
+                       {ui->edtHeight, ui->udHeight, setting::PlateHeight},
+                       {ui->edtKnotSize, ui->udKnotSize, setting::KnotSize},
+                       {ui->edtFontSize, ui->udFontSize, setting::FontSize},
+                       {ui->edtFontAngle, ui->udFontAngle, setting::FontAngle},
+                       {ui->edtImageAngle, ui->udImageAngle, setting::ImageAngle},
+                       {ui->edtRateWidth, ui->udRateWidth, setting::LayerScale},
+                       {ui->edtRateHeight, ui->udRateHeight, setting::LayerScale}}};
+    for (const auto &[edit, partner, range] : FNumericFields) {
         partner->setMinimum(range.minimum);
         partner->setMaximum(range.maximum);
         partner->setIncrement(range.increment);
@@ -208,10 +195,10 @@ void TfrmMain::BindControls()
 
 TUpDown *TfrmMain::PartnerOf(const QLineEdit *Edit) const
 {
-    auto *partner = findChild<TUpDown *>(QStringLiteral("ud") + Edit->objectName().mid(3));
-    if (!partner)
-        throw knot::KnotError(QStringLiteral("找不到“%1”的数值按钮。").arg(Edit->objectName()));
-    return partner;
+    for (const NumericField &field : FNumericFields)
+        if (field.Edit == Edit)
+            return field.Partner;
+    throw knot::KnotError(QStringLiteral("找不到“%1”的数值按钮。").arg(Edit->objectName()));
 }
 
 // ---- Window ------------------------------------------------------------------------
@@ -298,39 +285,33 @@ bool TfrmMain::ImageDataEditPress(QLineEdit *Sender, QKeyEvent *Key)
     return FilterNumberKey(Sender, Key);
 }
 
-// True when the key is swallowed. Digits, Enter and Backspace pass, and "-" where the
-// field goes below zero; every other character (letters, blanks, signs, control
-// codes such as Ctrl+V) is ignored. Keys that type nothing move the caret as usual.
 bool TfrmMain::FilterNumberKey(QLineEdit *Edit, QKeyEvent *Key)
 {
-    if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)
-        return false; // focus moves on; the field never sees it
-    const char16_t c = knot::TypedCharacter(Key);
-    if (c == 0 || c == u'\r' || c == u'\b' || (c >= u'0' && c <= u'9'))
-        return false;
-    if (c == u'-' && PartnerOf(Edit)->Min() < 0)
-        return false;
-    return true;
+    return knot::SwallowsNumberKey(Key, PartnerOf(Edit)->Min());
+}
+
+std::optional<int> TfrmMain::TypedValue(const QLineEdit *Edit) const
+{
+    const TUpDown *partner = PartnerOf(Edit);
+    if (Edit->text().isEmpty())
+        return std::nullopt;
+    const int value = knot::FieldInteger(Edit->text());
+    if (value < partner->Min() || value > partner->Max())
+        return std::nullopt; // the field keeps the text, the plate the last value in range
+    return value;
 }
 
 void TfrmMain::SyncUpDown(QLineEdit *Edit)
 {
-    TUpDown *partner = PartnerOf(Edit);
-    const QString text = Edit->text();
-    if (text.isEmpty())
+    const std::optional<int> value = TypedValue(Edit);
+    if (!value)
         return;
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok)
-        throw knot::KnotError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    if (value < partner->Min() || value > partner->Max())
-        return; // the field keeps the text, the plate the last value in range
-    partner->setPosition(value);
+    PartnerOf(Edit)->setPosition(*value);
     if (ui->chkLockRate->isChecked()) {
         if (Edit == ui->edtRateWidth)
-            ui->udRateHeight->setPosition(value);
+            ui->udRateHeight->setPosition(*value);
         else if (Edit == ui->edtRateHeight)
-            ui->udRateWidth->setPosition(value);
+            ui->udRateWidth->setPosition(*value);
     }
 }
 
@@ -366,6 +347,9 @@ void TfrmMain::chkFontBoldClick()
 
 void TfrmMain::ImageDataEditChange(QLineEdit *Sender)
 {
+    // Marked before the lock couples the other scale, whose handler sends both.
+    if (ApplyImageChanges && TypedValue(Sender))
+        FChangedImageFields.insert(Sender);
     SyncUpDown(Sender);
     if (ApplyImageChanges)
         ApplyImageData();
@@ -401,9 +385,13 @@ void TfrmMain::ApplyImageData()
         return;
     TKnotImageLayerData data;
     FPlate.GetImageLayerData(data);
-    data.RateWidth = ui->udRateWidth->Position();
-    data.RateHeight = ui->udRateHeight->Position();
-    data.Angle = ui->udImageAngle->Position();
+    const auto take = [&](TUpDown *partner, int &field) {
+        if (FChangedImageFields.contains(partner->Associate()))
+            field = partner->Position();
+    };
+    take(ui->udRateWidth, data.RateWidth);
+    take(ui->udRateHeight, data.RateHeight);
+    take(ui->udImageAngle, data.Angle);
     knot::TBusyCursor busy;
     FPlate.SetImageLayerData(data);
 }
@@ -461,11 +449,9 @@ void TfrmMain::btnLoadImageClick()
     ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
     // The new layer has angle 0 and scales 100, and the fields say so; it is already
     // drawn that way, so filling them sends nothing.
-    ApplyImageChanges = false;
-    ui->udImageAngle->setPosition(0);
-    ui->udRateWidth->setPosition(100);
-    ui->udRateHeight->setPosition(100);
-    ApplyImageChanges = true;
+    TKnotImageLayerData data;
+    FPlate.GetImageLayerData(data);
+    ShowImageFields(data);
     ui->tsFont->setEnabled(false);
     ui->tsImage->setEnabled(true);
     ui->pgcLayer->setCurrentWidget(ui->tsImage);
@@ -490,12 +476,9 @@ void TfrmMain::btnMoreSetClick()
         knot::TBusyCursor busy;
         FPlate.SetImageLayerData(data);
     }
-    // The fields show what the dialog set, so the next field change keeps it.
-    ApplyImageChanges = false;
-    ui->udImageAngle->setPosition(data.Angle);
-    ui->udRateWidth->setPosition(data.RateWidth);
-    ui->udRateHeight->setPosition(data.RateHeight);
-    ApplyImageChanges = true;
+    // The fields show what the dialog set, as a selection shows it, so the next field
+    // change keeps it.
+    ShowCurrentLayerFields();
 }
 
 bool TfrmMain::LoadImageLayer(const QString &FileName)
@@ -569,25 +552,40 @@ void TfrmMain::ShowCurrentLayerFields()
         ui->tsFont->setEnabled(false);
         ui->tsImage->setEnabled(true);
         ui->pgcLayer->setCurrentWidget(ui->tsImage);
-        ApplyImageChanges = false;
+        // The lock first, or filling one scale would couple the other to it.
         ui->chkLockRate->setChecked(data.RateWidth == data.RateHeight);
-        ui->udImageAngle->setPosition(data.Angle);
-        ui->udRateWidth->setPosition(data.RateWidth);
-        ui->udRateHeight->setPosition(data.RateHeight);
-        ApplyImageChanges = true;
+        ShowImageFields(data);
     } else {
         TKnotFontLayerData data;
         FPlate.GetFontLayerData(data);
         ui->tsImage->setEnabled(false);
         ui->tsFont->setEnabled(true);
         ui->pgcLayer->setCurrentWidget(ui->tsFont);
-        ApplyFontChanges = false;
+        const QScopedValueRollback quiet(ApplyFontChanges, false);
         ui->cbxFontName->SelectName(data.FontName);
-        ui->udFontSize->setPosition(data.FontSize);
-        ui->udFontAngle->setPosition(data.Angle);
+        ShowPosition(ui->udFontSize, data.FontSize);
+        ShowPosition(ui->udFontAngle, data.Angle);
         ui->chkFontBold->setChecked(data.Bold);
-        ApplyFontChanges = true;
     }
+}
+
+void TfrmMain::ShowImageFields(const TKnotImageLayerData &Data)
+{
+    const QScopedValueRollback quiet(ApplyImageChanges, false);
+    ShowPosition(ui->udImageAngle, Data.Angle);
+    ShowPosition(ui->udRateWidth, Data.RateWidth);
+    ShowPosition(ui->udRateHeight, Data.RateHeight);
+    FChangedImageFields.clear();
+}
+
+void TfrmMain::ShowPosition(TUpDown *Partner, int Value)
+{
+    Partner->setPosition(Value);
+    // A text typed out of range stood beside the last position in range; the same
+    // position writes nothing, so the edit is set here.
+    const QString shown = QString::number(Partner->Position());
+    if (Partner->Associate()->text() != shown)
+        Partner->Associate()->setText(shown);
 }
 
 void TfrmMain::lstLayerDblClick()
@@ -599,14 +597,22 @@ void TfrmMain::lstLayerDblClick()
 
 void TfrmMain::DeleteLayerClick()
 {
-    const int row = ui->lstLayer->ItemIndex();
+    // The row of the layer the plate deletes, whatever the list shows.
+    const int row = FPlate.LayerIndex();
+    if (row < 0)
+        return;
     FPlate.DeleteLayer();
     delete ui->lstLayer->takeItem(row);
     ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
     ui->btnDeleteLayer->setEnabled(ui->lstLayer->count() > 0);
-    // The pages follow the layer that is current now; with none they stay as they are.
-    if (FPlate.LayerIndex() >= 0)
+    // The pages follow the layer that is current now; with none, the start pages.
+    if (FPlate.LayerIndex() >= 0) {
         ShowCurrentLayerFields();
+    } else {
+        ui->tsImage->setEnabled(false);
+        ui->tsFont->setEnabled(true);
+        ui->pgcLayer->setCurrentWidget(ui->tsFont);
+    }
 }
 
 void TfrmMain::PlateGridArrowKeyDown(int ArrowKey)

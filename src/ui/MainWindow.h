@@ -1,12 +1,16 @@
 #pragma once
 
 #include "plate/PlateModel.h"
+#include "plate/SettingRanges.h"
+#include "ui/HandlerRunner.h"
 #include "ui/PlateGrid.h"
 
+#include <QSet>
 #include <QWidget>
 
-#include <exception>
+#include <array>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -84,6 +88,10 @@ private:
     // Shows the page of the current layer's kind and fills its fields from the layer,
     // sending nothing back.
     void ShowCurrentLayerFields();
+    void ShowImageFields(const TKnotImageLayerData &Data);
+    // Sets the spin button to a layer's value and its edit to the position, sending nothing
+    // while the field's switch is off.
+    void ShowPosition(TUpDown *Partner, int Value);
 
     // Help, about box and web links.
     void btnHelpClick();
@@ -97,10 +105,23 @@ private:
 
     void BindControls();
     TUpDown *PartnerOf(const QLineEdit *Edit) const;
+    // The value the edit's text gives its partner; none for an empty text or one out of
+    // range. Throws when the text is not an integer.
+    std::optional<int> TypedValue(const QLineEdit *Edit) const;
     bool KnotInsidePlate(int Column, int Row) const;
     // Runs one command; an error it throws goes to the error box.
     template <typename Command>
-    void Run(Command &&command);
+    void Run(Command &&command)
+    {
+        FRunner.Run(std::forward<Command>(command));
+    }
+
+    // A numeric edit, its spin button and the range they keep.
+    struct NumericField {
+        QLineEdit *Edit;
+        TUpDown *Partner;
+        knot::SettingRange Range;
+    };
 
     TPlateModel FPlate;
     std::unique_ptr<Ui::TfrmMain> ui;
@@ -110,8 +131,12 @@ private:
     bool ApplyFontChanges = true;
     bool ApplyImageChanges = true;
     bool MovingLayer = false;
-    int FRunDepth = 0;
-    std::exception_ptr FPendingError;
+    // The image fields the user gave a value since they were filled from the layer. Only
+    // these replace the layer's values: a scale field cannot show all of them (the
+    // dialog allows 5 %, the field starts at 10).
+    QSet<const QLineEdit *> FChangedImageFields;
+    knot::HandlerRunner FRunner;
+    std::array<NumericField, 8> FNumericFields{};
     std::int32_t LastColumn = 0;
     std::int32_t LastRow = 0;
 };

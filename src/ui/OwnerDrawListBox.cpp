@@ -37,10 +37,25 @@ TOwnerDrawListBox::TOwnerDrawListBox(QWidget *parent) : QListWidget(parent)
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit DblClick(); });
 }
 
+QItemSelectionModel::SelectionFlags TOwnerDrawListBox::selectionCommand(const QModelIndex &index,
+                                                                          const QEvent *event) const
+{
+    // Qt clears the selection on a press beside the rows and deselects the row under
+    // Ctrl+click or Ctrl+Space; here a gesture only ever selects another row.
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (!index.isValid() || command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 // Clicks come from the user's own hand only: a press or drag on a row, a key that
 // moves the selection. Rows the program adds, removes or selects raise none.
 void TOwnerDrawListBox::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->accept(); // the other buttons neither select nor move the current row
+        return;
+    }
     const int before = ItemIndex();
     QListWidget::mousePressEvent(event);
     // A press on the row that is already selected counts as a click too.
@@ -48,8 +63,21 @@ void TOwnerDrawListBox::mousePressEvent(QMouseEvent *event)
         emit Click();
 }
 
+void TOwnerDrawListBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
 void TOwnerDrawListBox::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->buttons() & ~Qt::LeftButton) {
+        event->accept(); // a drag with another button held selects nothing
+        return;
+    }
     const int before = ItemIndex();
     QListWidget::mouseMoveEvent(event);
     if (ItemIndex() != before)

@@ -5,7 +5,9 @@
 #include <functional>
 
 // A list box whose rows its owner draws, every row the same height. Selecting a row
-// from the program raises no click; only the user's mouse and keys do.
+// from the program raises no click; only the user's mouse and keys do. Once a row is
+// selected the user cannot take the selection away (no gesture deselects), and only the
+// left button selects and double-clicks rows.
 class TOwnerDrawListBox : public QListWidget {
     Q_OBJECT
 
@@ -27,7 +29,10 @@ signals:
     void DblClick();
 
 protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

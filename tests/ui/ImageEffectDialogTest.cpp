@@ -329,6 +329,7 @@ private slots:
         QTest::newRow("minus after a digit") << QStringLiteral("5-");
         QTest::newRow("letters") << QStringLiteral("abc");
         QTest::newRow("beyond 32 bits") << QStringLiteral("99999999999");
+        QTest::newRow("blanks around digits") << QStringLiteral(" 12 ");
     }
 
     void pastedNonsenseIsRefusedWithAMessage()

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using knot::test::ChooseFile;
@@ -71,6 +72,32 @@ class MainWindowTest : public QObject {
     TOwnerDrawListBox *List() { return Get<TOwnerDrawListBox>("lstLayer"); }
     TPlateGrid *Grid() { return Get<TPlateGrid>("PlateGrid"); }
     const TPlateModel &Plate() { return w->Plate(); }
+
+    QPoint RowCentre(int row) { return List()->visualItemRect(List()->item(row)).center(); }
+
+    QStringList Rows()
+    {
+        QStringList rows;
+        for (int i = 0; i < List()->count(); ++i)
+            rows << List()->item(i)->text();
+        return rows;
+    }
+
+    // Presses 更多设置 and lets the user's hand work the adjustment dialog once it is up.
+    void Adjust(const std::function<void(QWidget &dialog)> &hand)
+    {
+        QTimer answer;
+        answer.setInterval(5);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != QLatin1String("frmImageEffect"))
+                return;
+            answer.stop();
+            hand(*dialog);
+        });
+        answer.start();
+        QTest::mouseClick(Get<QPushButton>("btnMoreSet"), Qt::LeftButton);
+    }
 
     void Retype(const char *edit, const QString &keys)
     {
@@ -212,6 +239,7 @@ private slots:
         QTest::addColumn<QString>("pasted");
         QTest::newRow("letters") << QStringLiteral("abc");
         QTest::newRow("beyond 32 bits") << QStringLiteral("99999999999");
+        QTest::newRow("blanks around digits") << QStringLiteral(" 12 ");
     }
 
     void pastedNonsenseIsRefusedWithAMessage()
@@ -426,6 +454,66 @@ private slots:
         QCOMPARE(w->focusWidget(), Grid());
     }
 
+    // Gestures that would leave the list without a selection while the plate keeps its
+    // current layer; a delete then removed the plate's layer but another row.
+    void theListNeverLosesItsSelection_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("click below the rows") << QStringLiteral("empty");
+        QTest::newRow("Ctrl+click on the selected row") << QStringLiteral("ctrl-click");
+        QTest::newRow("Ctrl+Space") << QStringLiteral("ctrl-space");
+        QTest::newRow("right click on another row") << QStringLiteral("right-click");
+    }
+
+    void theListNeverLosesItsSelection()
+    {
+        QFETCH(QString, gesture);
+        AddText(QStringLiteral("one"));
+        AddText(QStringLiteral("two"));
+        AddText(QStringLiteral("three"));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(1));
+        QCOMPARE(Plate().LayerIndex(), 1);
+
+        if (gesture == QLatin1String("empty")) {
+            const QPoint below(RowCentre(2).x(), List()->visualItemRect(List()->item(2)).bottom() + 20);
+            QVERIFY(!List()->itemAt(below));
+            QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        } else if (gesture == QLatin1String("ctrl-click")) {
+            QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(1));
+        } else if (gesture == QLatin1String("ctrl-space")) {
+            List()->setFocus();
+            QTest::keyClick(List(), Qt::Key_Space, Qt::ControlModifier);
+        } else {
+            QTest::mouseClick(List()->viewport(), Qt::RightButton, Qt::NoModifier, RowCentre(0));
+        }
+        QCOMPARE(List()->ItemIndex(), 1);
+        QCOMPARE(Plate().LayerIndex(), 1);
+
+        QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+        QCOMPARE(Rows(), (QStringList{QStringLiteral("[文字] one"), QStringLiteral("[文字] three")}));
+        TKnotFontLayerData data;
+        Plate().GetFontLayerData(data);
+        QCOMPARE(data.Text, QStringLiteral("three"));
+        QCOMPARE(List()->ItemIndex(), 1);
+    }
+
+    void onlyTheLeftButtonDoubleClickCentres()
+    {
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("right.bmp"), 20, 10));
+        const QPoint row = RowCentre(0);
+        const QPointF global = List()->viewport()->mapToGlobal(QPointF(row));
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, QPointF(row), global, Qt::RightButton, down ? Qt::RightButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(List()->viewport(), &event);
+        }
+        TKnotImageLayerData data;
+        Plate().GetImageLayerData(data);
+        QCOMPARE(QPoint(data.Left, data.Top), QPoint(0, 0));
+    }
+
     void deletingALayerSelectsTheNextOne_data()
     {
         QTest::addColumn<int>("deleted");
@@ -466,6 +554,17 @@ private slots:
         QCOMPARE(Plate().LayerCount(), 0);
         QCOMPARE(List()->ItemIndex(), -1);
         QVERIFY(!Get<QPushButton>("btnDeleteLayer")->isEnabled());
+    }
+
+    void deletingTheLastLayerGoesBackToTheStartPages()
+    {
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("last.bmp"), 4, 4));
+        QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+        QCOMPARE(Plate().LayerCount(), 0);
+        QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
+        QVERIFY(Get<QWidget>("tsFont")->isEnabled());
+        QVERIFY(!Get<QWidget>("tsImage")->isEnabled());
+        QVERIFY(!Get<QPushButton>("btnMoreSet")->isEnabled());
     }
 
     void mouseOnThePlateMovesPaintsClearsAndToggles()
@@ -604,20 +703,12 @@ private slots:
         TKnotImageLayerData before;
         Plate().GetImageLayerData(before);
 
-        QTimer answer;
-        answer.setInterval(5);
-        connect(&answer, &QTimer::timeout, this, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (!dialog || dialog->objectName() != QLatin1String("frmImageEffect"))
-                return;
-            answer.stop();
-            dialog->findChild<QLineEdit *>(QStringLiteral("edtRotateAngle"))->setText(QStringLiteral("90"));
-            dialog->findChild<QLineEdit *>(QStringLiteral("edtDstX"))->setText(QStringLiteral("50"));
-            dialog->findChild<QCheckBox *>(QStringLiteral("cbInvert"))->click();
-            QTest::mouseClick(dialog->findChild<QPushButton *>(button), Qt::LeftButton);
+        Adjust([&](QWidget &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("edtRotateAngle"))->setText(QStringLiteral("90"));
+            dialog.findChild<QLineEdit *>(QStringLiteral("edtDstX"))->setText(QStringLiteral("50"));
+            dialog.findChild<QCheckBox *>(QStringLiteral("cbInvert"))->click();
+            QTest::mouseClick(dialog.findChild<QPushButton *>(button), Qt::LeftButton);
         });
-        answer.start();
-        QTest::mouseClick(Get<QPushButton>("btnMoreSet"), Qt::LeftButton);
 
         TKnotImageLayerData after;
         Plate().GetImageLayerData(after);
@@ -633,6 +724,82 @@ private slots:
         QCOMPARE(Edit("edtImageAngle")->text(), QStringLiteral("90"));
         QCOMPARE(Edit("edtRateWidth")->text(), QString::number(after.RateWidth));
         QCOMPARE(Edit("edtRateHeight")->text(), QString::number(after.RateHeight));
+    }
+
+    // The dialog allows what the fields cannot show (unequal scales under the window's
+    // lock, scales below 10 %): the fields show the layer as a selection does, and a
+    // field the user did not touch keeps the layer's value.
+    void theFieldsShowWhatTheDialogSet_data()
+    {
+        QTest::addColumn<int>("rateWidth");
+        QTest::addColumn<int>("rateHeight");
+        QTest::addColumn<QString>("shownWidth");
+        QTest::addColumn<QString>("shownHeight");
+        QTest::newRow("unequal under the lock") << 120 << 80 << QStringLiteral("120") << QStringLiteral("80");
+        QTest::newRow("below the fields' range") << 5 << 7 << QStringLiteral("10") << QStringLiteral("10");
+    }
+
+    void theFieldsShowWhatTheDialogSet()
+    {
+        QFETCH(int, rateWidth);
+        QFETCH(int, rateHeight);
+        QFETCH(QString, shownWidth);
+        QFETCH(QString, shownHeight);
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("scales.bmp"), 40, 40));
+        QVERIFY(Get<QCheckBox>("chkLockRate")->isChecked());
+        Adjust([&](QWidget &dialog) {
+            dialog.findChild<QCheckBox *>(QStringLiteral("chkLockRate"))->setChecked(false);
+            dialog.findChild<QLineEdit *>(QStringLiteral("edtDstX"))->setText(QString::number(rateWidth));
+            dialog.findChild<QLineEdit *>(QStringLiteral("edtDstY"))->setText(QString::number(rateHeight));
+            QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        });
+        TKnotImageLayerData data;
+        Plate().GetImageLayerData(data);
+        QCOMPARE(QPoint(data.RateWidth, data.RateHeight), QPoint(rateWidth, rateHeight));
+        QVERIFY(!Get<QCheckBox>("chkLockRate")->isChecked());
+        QCOMPARE(Edit("edtRateWidth")->text(), shownWidth);
+        QCOMPARE(Edit("edtRateHeight")->text(), shownHeight);
+
+        QTest::mouseClick(Spin("udImageAngle")->findChild<QToolButton *>(QStringLiteral("up")), Qt::LeftButton);
+        Plate().GetImageLayerData(data);
+        QCOMPARE(data.Angle, 45);
+        QCOMPARE(QPoint(data.RateWidth, data.RateHeight), QPoint(rateWidth, rateHeight));
+
+        Retype("edtRateWidth", QStringLiteral("30")); // the field the user edits is sent
+        Plate().GetImageLayerData(data);
+        QCOMPARE(QPoint(data.RateWidth, data.RateHeight), QPoint(30, rateHeight));
+    }
+
+    // A typed value out of range stays in its field while the layer keeps the last value in
+    // range; showing the layer's fields again shows what is in effect.
+    void selectingALayerShowsTheValuesInEffect_data()
+    {
+        QTest::addColumn<bool>("image");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("font size") << false << QStringLiteral("edtFontSize") << QStringLiteral("300")
+                                   << QStringLiteral("30");
+        QTest::newRow("font angle") << false << QStringLiteral("edtFontAngle") << QStringLiteral("3600")
+                                    << QStringLiteral("360");
+        QTest::newRow("scale") << true << QStringLiteral("edtRateWidth") << QStringLiteral("4000")
+                               << QStringLiteral("400");
+    }
+
+    void selectingALayerShowsTheValuesInEffect()
+    {
+        QFETCH(bool, image);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        if (image)
+            AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("shown.bmp"), 4, 4));
+        else
+            AddText(QStringLiteral("字"));
+        Retype(field.toLatin1().constData(), typed);
+        QCOMPARE(Edit(field.toLatin1().constData())->text(), typed);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(0));
+        QCOMPARE(Edit(field.toLatin1().constData())->text(), shown);
     }
 
     void layerRowsShowTheirTagInGrey()

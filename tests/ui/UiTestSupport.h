@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -12,8 +13,18 @@
 
 namespace knot::test {
 
+// A message box as the user saw it.
+struct SeenMessage {
+    QString title;
+    QString text;
+    Qt::TextInteractionFlags textFlags;
+    QMessageBox::StandardButton defaultButton;
+    QWidget *parent; // the window it was shown over
+};
+
 // Answers the modal dialogs that a command opens, as a user would: message boxes are
-// read and closed with their button, file dialogs are handed to the test (or cancelled).
+// read and closed with their default button (else their first), file dialogs are handed
+// to the test once (or cancelled).
 class ModalAnswerer : public QObject {
 public:
     explicit ModalAnswerer(std::function<void(QFileDialog &)> onFileDialog = {})
@@ -24,12 +35,20 @@ public:
         FTimer.start();
     }
 
-    QStringList messages;     // texts of the message boxes, in order
-    QStringList dialogTitles; // titles of the file dialogs, in order
+    QStringList messages;       // texts of the message boxes, in order
+    QList<SeenMessage> seen;    // the same boxes in full
+    QStringList dialogTitles;   // titles of the file dialogs, in order, each time one was answered
 
-    // How the next file dialogs are answered; none cancels them.
+    // How the next file dialog is answered, once; a dialog that comes back (it refused the
+    // answer and stayed open) or any later one is cancelled.
     void SetFileAnswer(std::function<void(QFileDialog &)> onFileDialog) { FOnFileDialog = std::move(onFileDialog); }
-    QStringList TakeMessages() { return std::exchange(messages, {}); }
+    // The button the next message box that has it is closed with.
+    void SetMessageAnswer(QMessageBox::StandardButton button) { FMessageAnswer = button; }
+    QStringList TakeMessages()
+    {
+        seen.clear();
+        return std::exchange(messages, {});
+    }
 
 private:
     void Poll()
@@ -37,24 +56,38 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             messages << box->text();
-            box->buttons().constFirst()->click();
+            const auto defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
+                                                            : QMessageBox::NoButton;
+            seen << SeenMessage{box->windowTitle(), box->text(), box->textInteractionFlags(), defaultButton,
+                                box->parentWidget()};
+            QAbstractButton *answer = box->button(FMessageAnswer);
+            if (answer)
+                FMessageAnswer = QMessageBox::NoButton;
+            else
+                answer = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
+                                              : box->buttons().constFirst();
+            answer->click();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             dialogTitles << dialog->windowTitle();
-            if (FOnFileDialog)
-                FOnFileDialog(*dialog);
+            if (auto answer = std::exchange(FOnFileDialog, {}))
+                answer(*dialog);
             else
                 dialog->reject();
         }
     }
 
     std::function<void(QFileDialog &)> FOnFileDialog;
+    QMessageBox::StandardButton FMessageAnswer = QMessageBox::NoButton;
     QTimer FTimer;
 };
 
-// A file dialog answer: types the name into the dialog and confirms.
-inline std::function<void(QFileDialog &)> ChooseFile(const QString &path)
+// A file dialog answer: chooses the filter if one is given, types the name into the
+// dialog and confirms.
+inline std::function<void(QFileDialog &)> ChooseFile(const QString &path, const QString &filter = QString())
 {
-    return [path](QFileDialog &dialog) {
+    return [path, filter](QFileDialog &dialog) {
+        if (!filter.isEmpty())
+            dialog.selectNameFilter(filter);
         dialog.selectFile(path);
         static_cast<QDialog &>(dialog).accept(); // the dialog's own checks run, as for its button
     };

@@ -6,5 +6,10 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     TfrmMain frmMain;
     frmMain.ShowAtStart();
+    frmMain.OfferRecovery();
+    // knotplate FILE: a design to open or a picture to add as a layer.
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        frmMain.OpenFile(arguments[i]);
     return app.exec();
 }

@@ -39,7 +39,8 @@ TPlateDocument::TPlateDocument(QObject *parent)
 
 TPlateDocument::~TPlateDocument()
 {
-    // The steps refer to the plate; they go first.
+    // The steps refer to the plate; they go first, telling nobody.
+    FUndoStack.blockSignals(true);
     FUndoStack.clear();
 }
 

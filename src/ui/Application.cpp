@@ -14,6 +14,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // No display name: the platform would append it to every window's caption, which
     // already names the product; message boxes are given the title directly.
+    setOrganizationName(QStringLiteral("KnotPlate"));
     setApplicationName(QStringLiteral("KnotPlate"));
     UseChineseUiFont();
     // Qt's own dialogs and buttons (file dialogs, "确定") speak the window's language.

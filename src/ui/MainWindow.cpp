@@ -1,5 +1,8 @@
 #include "ui/MainWindow.h"
 
+#include "document/DesignFile.h"
+#include "document/LayerListModel.h"
+#include "document/RecoveryKeeper.h"
 #include "layers/PictureFile.h"
 #include "platform/Error.h"
 #include "plate/SettingRanges.h"
@@ -7,6 +10,7 @@
 #include "ui/AboutBox.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
+#include "ui/DesignMenu.h"
 #include "ui/Edition.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/ImageEffectDialog.h"
@@ -15,7 +19,14 @@
 #include "ui/UpDown.h"
 #include "ui_MainWindow.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -31,8 +42,10 @@
 
 namespace {
 
-const QString kTextTag = QStringLiteral("[文字]");
-const QString kImageTag = QStringLiteral("[图片]");
+const QString kTextTag = knot::LayerListModel::TextTag();
+const QString kImageTag = knot::LayerListModel::ImageTag();
+const QString kPlateHint = QStringLiteral("Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小");
+constexpr int kSavedMessageMs = 5000;
 const QColor kSelectedRowColor(65, 121, 214);
 const QColor kTagColor(160, 160, 160);
 const QColor kLinkColor(1, 57, 150);
@@ -75,6 +88,25 @@ bool HasVisibleText(const QString &text)
     return false;
 }
 
+bool IsDesignFileName(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(knot::kDesignFileExtension), Qt::CaseInsensitive);
+}
+
+// The local files a drag carries that the window can open.
+QStringList OpenableFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && (IsDesignFileName(path) || knot::IsLoadablePictureName(path)))
+            files << path;
+    }
+    return files;
+}
+
 void ShowMessage(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, TApplication::ProductTitle(), text, QMessageBox::Ok, parent);
@@ -87,14 +119,28 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::T
 {
     ui->setupUi(this);
     frmImageEffect = new TfrmImageEffect(this);
-    setWindowTitle(TApplication::ProductTitle() + QLatin1Char(' ') + Utf8(knot::edition::kEditionLabel));
+    FMenu = new TDesignMenu(*this, FDocument);
+    FStatusBar = new QStatusBar(this);
+    FStatusBar->setObjectName(QStringLiteral("stbMain"));
+    FKnotLabel = new QLabel(FStatusBar);
+    FKnotLabel->setObjectName(QStringLiteral("lblKnot"));
+    FStatusBar->addPermanentWidget(FKnotLabel);
+    FRecovery = new knot::RecoveryKeeper(FDocument);
+    setAcceptDrops(true);
     BindControls();
+    BindDocument();
     FormCreate();
+    ShowCaption();
     frmAbout = new TfrmAbout(this);
 }
 
 TfrmMain::~TfrmMain()
 {
+    // The document outlives the controls: its last signals (the history cleared) must not
+    // reach them.
+    disconnect(&FDocument.UndoStack(), nullptr, this, nullptr);
+    disconnect(&FDocument.Plate(), nullptr, this, nullptr);
+    disconnect(&FDocument, nullptr, this, nullptr);
     // The controls go while the window and its plate still exist: none of their last
     // signals may reach a half-destroyed window.
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
@@ -102,7 +148,9 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::BindControls()
 {
-    ui->PlateGrid->SetPlate(&FPlate);
+    ui->PlateGrid->SetPlate(&FDocument.PlateForView());
+    ui->PlateGrid->setMouseTracking(true); // the status bar names the knot under the pointer
+    ui->lstLayer->setModel(&FDocument.LayerList());
     // Group box captions sit on the frame line, as the places of the controls inside
     // them expect; other styles put the caption above the frame and the frame lower.
     for (QGroupBox *group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3, ui->gbLayer})
@@ -181,6 +229,20 @@ void TfrmMain::BindControls()
     ui->lblHomeURL->setText(site + QLatin1Char(' ') + Utf8(knot::edition::kSiteHost));
     ui->lblBBSURL->setText(Utf8(knot::edition::kForumName) + QLatin1Char(' ') + Utf8(knot::edition::kForumHost));
     ui->lblShortCut->setText(QStringLiteral("在桌面上创建") + site + QStringLiteral("快捷方式"));
+    // Tips where a control's use is not plain from its caption; the plate's also shows in
+    // the status bar while the pointer is over it.
+    const std::pair<QWidget *, const char *> tips[] = {
+        {ui->edtKnotSize, "每个结的边长（像素）；在字版上转动鼠标滚轮也可以改变"},
+        {ui->chkLockRate, "勾选时，宽度和高度按同一比例缩放"},
+        {ui->btnMoreSet, "调整当前图片图层的颜色、亮度、对比度、黑白分割、镜像等，带预览"},
+        {ui->lstLayer, "单击选择当前图层，双击把它放在字版正中"},
+        {ui->btnDeleteLayer, "删除当前图层（可以用 Ctrl+Z 撤销）"},
+        {ui->edtText, "要添加为文字图层的文字"},
+        {ui->btnSavePlateGrid, "把字版保存为 JPEG 或 BMP 图片"},
+        {ui->PlateGrid, "拖动左键移动当前图层；Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小"}};
+    for (const auto &[widget, tip] : tips)
+        widget->setToolTip(Utf8(tip));
+    ui->PlateGrid->setStatusTip(kPlateHint);
     const std::initializer_list<QLabel *> links{ui->lblHomeURL, ui->lblBBSURL, ui->lblShortCut};
     int tag = 1;
     for (QLabel *link : links) {
@@ -191,6 +253,126 @@ void TfrmMain::BindControls()
         link->setPalette(palette);
         link->installEventFilter(this);
     }
+}
+
+void TfrmMain::BindDocument()
+{
+    const TPlateModel &plate = FDocument.Plate();
+    connect(&plate, &TPlateModel::CurrentLayerChanged, this, [this](int index) { CurrentLayerChanged(index); });
+    // Undo, redo and a design put in place change what the fields show; the window's own
+    // commands changed it from the fields, which show it already.
+    connect(&FDocument.UndoStack(), &QUndoStack::indexChanged, this, [this] {
+        if (!FRunner.Running())
+            Run([&] { ShowDocument(); });
+    });
+    connect(&plate, &TPlateModel::LayersReset, this, [this] { Run([&] { ShowDocument(); }); });
+    connect(&FDocument, &TPlateDocument::ModifiedChanged, this, [this] { ShowCaption(); });
+    connect(&FDocument, &TPlateDocument::FileNameChanged, this, [this] { ShowCaption(); });
+    FMenu->SetSavePicture([this] { Run([&] { btnSavePlateGridClick(); }); });
+    connect(FMenu, &TDesignMenu::Saved, this, &TfrmMain::Saved);
+    connect(this, &TfrmMain::Saved, this, [this](const QString &path) {
+        FStatusBar->showMessage(QStringLiteral("已保存到 %1").arg(QDir::toNativeSeparators(path)), kSavedMessageMs);
+    });
+    connect(FRecovery, &knot::RecoveryKeeper::WriteFailed, this, [this](const QString &message) {
+        FStatusBar->showMessage(QStringLiteral("无法写入恢复文件：%1").arg(message), kSavedMessageMs);
+    });
+}
+
+void TfrmMain::ShowCaption()
+{
+    const QString name = FDocument.FileName().isEmpty() ? QStringLiteral("未命名")
+                                                         : QFileInfo(FDocument.FileName()).fileName();
+    setWindowTitle(name + QStringLiteral("[*] — ") + TApplication::ProductTitle() + QLatin1Char(' ')
+                   + Utf8(knot::edition::kEditionLabel));
+    setWindowModified(FDocument.IsModified());
+}
+
+void TfrmMain::ShowDocument()
+{
+    ShowPlateFields();
+    CurrentLayerChanged(Plate().LayerIndex());
+}
+
+void TfrmMain::ShowPlateFields()
+{
+    const TPlateGridData data = Plate().PlateData();
+    const QScopedValueRollback quiet(ApplyPlateChanges, false);
+    ShowPosition(ui->udWidth, data.Width);
+    ShowPosition(ui->udHeight, data.Height);
+    ShowPosition(ui->udKnotSize, data.KnotSize);
+    ui->clrbxBack->SetSelected(data.BackColor);
+    ui->clrbxFace->SetSelected(data.FaceColor);
+}
+
+// The list selects the current layer and the pages show it; with none, the start pages.
+void TfrmMain::CurrentLayerChanged(int Index)
+{
+    ui->lstLayer->SetItemIndex(Index);
+    ui->btnDeleteLayer->setEnabled(Plate().LayerCount() > 0);
+    if (Index >= 0) {
+        ShowCurrentLayerFields();
+    } else {
+        ui->tsImage->setEnabled(false);
+        ui->tsFont->setEnabled(true);
+        ui->pgcLayer->setCurrentWidget(ui->tsFont);
+    }
+}
+
+void TfrmMain::OfferRecovery()
+{
+    if (!FRecovery->HasRecovery())
+        return;
+    QMessageBox box(QMessageBox::Question, TApplication::ProductTitle(), QStringLiteral("恢复上次未保存的设计？"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    if (box.exec() != QMessageBox::Yes) {
+        FRecovery->Discard();
+        return;
+    }
+    Run([&] { FRecovery->Recover(); });
+}
+
+void TfrmMain::OpenFile(const QString &FileName)
+{
+    if (IsDesignFileName(FileName)) {
+        if (FMenu->MaybeSave())
+            FMenu->OpenDesignFile(FileName);
+        return;
+    }
+    Run([&] { LoadImageLayer(FileName); });
+}
+
+bool TfrmMain::event(QEvent *event)
+{
+    // A plain widget window has no status bar of its own to show status tips on.
+    if (event->type() == QEvent::StatusTip) {
+        FStatusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // Closing asks nothing: what is unsaved stays in the recovery file.
+    FRecovery->Flush();
+    QWidget::closeEvent(event);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!OpenableFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *event)
+{
+    const QStringList files = OpenableFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    for (const QString &file : files)
+        OpenFile(file);
 }
 
 TUpDown *TfrmMain::PartnerOf(const QLineEdit *Edit) const
@@ -236,9 +418,15 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 void TfrmMain::FormResize()
 {
     const int w = width();
-    const int h = height();
-    ui->Panel1->setGeometry(0, 0, kLeftColumnWidth, h);
-    ui->ScrollBox1->setGeometry(kLeftColumnWidth, 0, std::max(0, w - kLeftColumnWidth), h);
+    // The menu bar above and the status bar below; the form's controls keep their places
+    // between them.
+    const int top = FMenu->MenuBar()->sizeHint().height();
+    const int bottom = FStatusBar->sizeHint().height();
+    FMenu->MenuBar()->setGeometry(0, 0, w, top);
+    FStatusBar->setGeometry(0, height() - bottom, w, bottom);
+    const int h = std::max(0, height() - top - bottom);
+    ui->Panel1->setGeometry(0, top, kLeftColumnWidth, h);
+    ui->ScrollBox1->setGeometry(kLeftColumnWidth, top, std::max(0, w - kLeftColumnWidth), h);
     ui->pnlButton->setGeometry(0, h - kButtonPanelHeight, kLeftColumnWidth, kButtonPanelHeight);
     const QRect group = ui->gbLayer->geometry();
     ui->gbLayer->setGeometry(group.x(), group.y(), group.width(),
@@ -258,6 +446,17 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     if (auto *link = qobject_cast<QLabel *>(watched);
         link && (link == ui->lblHomeURL || link == ui->lblBBSURL || link == ui->lblShortCut))
         return LinkLabelEvent(link, event);
+    // A numeric field swallows the control keys, its own undo among them: undo and redo
+    // there are the design's, so the field must not claim their keys.
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit *>(watched)
+        && watched != ui->edtText) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == ui->edtWidth || watched == ui->edtHeight || watched == ui->edtKnotSize)
@@ -318,12 +517,14 @@ void TfrmMain::SyncUpDown(QLineEdit *Edit)
 void TfrmMain::LatticeDataEditChange(QLineEdit *Sender)
 {
     SyncUpDown(Sender);
-    ApplyPlateSettings();
+    if (ApplyPlateChanges)
+        ApplyPlateSettings();
 }
 
 void TfrmMain::LatticeColorChange()
 {
-    ApplyPlateSettings();
+    if (ApplyPlateChanges)
+        ApplyPlateSettings();
 }
 
 void TfrmMain::FontDataChange(QLineEdit *Sender)
@@ -363,28 +564,28 @@ void TfrmMain::ApplyPlateSettings()
     data.KnotSize = ui->udKnotSize->Position();
     data.BackColor = ui->clrbxBack->Selected();
     data.FaceColor = ui->clrbxFace->Selected();
-    FPlate.SetPlateData(data);
+    FDocument.SetPlateData(data);
 }
 
 void TfrmMain::ApplyFontData()
 {
-    if (FPlate.LayerIndex() < 0)
+    if (Plate().LayerIndex() < 0)
         return;
     TKnotFontLayerData data;
-    FPlate.GetFontLayerData(data);
+    Plate().GetFontLayerData(data);
     data.FontName = ui->cbxFontName->currentText();
     data.FontSize = ui->udFontSize->Position();
     data.Bold = ui->chkFontBold->isChecked();
     data.Angle = ui->udFontAngle->Position();
-    FPlate.SetFontLayerData(data);
+    FDocument.SetFontLayerData(data);
 }
 
 void TfrmMain::ApplyImageData()
 {
-    if (FPlate.LayerIndex() < 0)
+    if (Plate().LayerIndex() < 0)
         return;
     TKnotImageLayerData data;
-    FPlate.GetImageLayerData(data);
+    Plate().GetImageLayerData(data);
     const auto take = [&](TUpDown *partner, int &field) {
         if (FChangedImageFields.contains(partner->Associate()))
             field = partner->Position();
@@ -393,7 +594,7 @@ void TfrmMain::ApplyImageData()
     take(ui->udRateHeight, data.RateHeight);
     take(ui->udImageAngle, data.Angle);
     knot::TBusyCursor busy;
-    FPlate.SetImageLayerData(data);
+    FDocument.SetImageLayerData(data);
 }
 
 // ---- Layer list and layer commands ---------------------------------------------------
@@ -418,14 +619,8 @@ void TfrmMain::AddTextLayer()
     data.Angle = ui->udFontAngle->Position();
     data.Left = 0;
     data.Top = 0;
-    FPlate.AddFontLayer(data);
+    FDocument.AddFontLayer(data); // the list, its selection and the pages follow the document
     ui->edtText->clear();
-    ui->lstLayer->addItem(kTextTag + QLatin1Char(' ') + data.Text);
-    ui->lstLayer->SetItemIndex(ui->lstLayer->count() - 1);
-    ui->btnDeleteLayer->setEnabled(true);
-    ui->tsImage->setEnabled(false);
-    ui->tsFont->setEnabled(true);
-    ui->pgcLayer->setCurrentWidget(ui->tsFont);
     ui->PlateGrid->setFocus();
 }
 
@@ -443,28 +638,17 @@ void TfrmMain::btnLoadImageClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().constFirst();
-    if (!LoadImageLayer(fileName))
-        return;
-    ui->lstLayer->addItem(kImageTag + QLatin1Char(' ') + QFileInfo(fileName).fileName());
-    ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
-    // The new layer has angle 0 and scales 100, and the fields say so; it is already
-    // drawn that way, so filling them sends nothing.
-    TKnotImageLayerData data;
-    FPlate.GetImageLayerData(data);
-    ShowImageFields(data);
-    ui->tsFont->setEnabled(false);
-    ui->tsImage->setEnabled(true);
-    ui->pgcLayer->setCurrentWidget(ui->tsImage);
-    ui->btnDeleteLayer->setEnabled(true);
-    ui->PlateGrid->setFocus();
+    // The list, its selection and the image page with the new layer's fields follow the document.
+    if (LoadImageLayer(fileName))
+        ui->PlateGrid->setFocus();
 }
 
 void TfrmMain::btnMoreSetClick()
 {
     TKnotImageLayerData data;
-    FPlate.GetImageLayerData(data);
+    Plate().GetImageLayerData(data);
     QImage source;
-    FPlate.GetImageLayerSource(source);
+    Plate().GetImageLayerSource(source);
     frmImageEffect->SetSourceBitmap(source);
     frmImageEffect->SetEffectData(data);
     frmImageEffect->RefreshPreview();
@@ -474,7 +658,7 @@ void TfrmMain::btnMoreSetClick()
     frmImageEffect->GetEffectData(data); // Left and Top stay the layer's
     {
         knot::TBusyCursor busy;
-        FPlate.SetImageLayerData(data);
+        FDocument.ApplyImageSettings(data);
     }
     // The fields show what the dialog set, as a selection shows it, so the next field
     // change keeps it.
@@ -489,8 +673,10 @@ bool TfrmMain::LoadImageLayer(const QString &FileName)
         return false;
     }
     knot::TBusyCursor busy;
-    const QImage picture = knot::LoadPictureFile(FileName);
-    FPlate.AddImageLayer(data, picture);
+    // The file's bytes go with the layer: a design file keeps the picture as it was read.
+    const knot::SourceFile file = knot::ReadPictureFile(FileName);
+    const QImage picture = knot::DecodePictureFile(file, FileName);
+    FDocument.AddImageLayer(data, picture, file);
     return true;
 }
 
@@ -507,8 +693,11 @@ void TfrmMain::btnSavePlateGridClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = knot::PlateSaveFileName(dialog.selectedFiles().constFirst());
-    knot::TBusyCursor busy;
-    FPlate.SaveToFile(fileName);
+    {
+        knot::TBusyCursor busy;
+        Plate().SaveToFile(fileName);
+    }
+    emit Saved(fileName);
 }
 
 void TfrmMain::lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, bool Selected)
@@ -522,7 +711,7 @@ void TfrmMain::lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, 
     const int h = metrics.height();
     const int y = Rect.top() + static_cast<int>(knot::RoundEven((Rect.height() - h) / 2.0L));
     const int x = Rect.left() + 2;
-    const QString text = ui->lstLayer->item(Index)->text();
+    const QString text = ui->lstLayer->ItemText(Index);
     Canvas.setFont(font);
     Canvas.setPen(Selected ? Qt::white : Qt::black);
     Canvas.drawText(QRect(x, y, Rect.right() - x + 1, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -538,7 +727,7 @@ void TfrmMain::lstLayerClick()
 {
     const int row = ui->lstLayer->ItemIndex();
     if (row >= 0) {
-        FPlate.SetLayerIndex(row);
+        FDocument.SetLayerIndex(row);
         ShowCurrentLayerFields();
     }
     ui->PlateGrid->setFocus();
@@ -546,9 +735,9 @@ void TfrmMain::lstLayerClick()
 
 void TfrmMain::ShowCurrentLayerFields()
 {
-    if (FPlate.IsImageLayer()) {
+    if (Plate().IsImageLayer()) {
         TKnotImageLayerData data;
-        FPlate.GetImageLayerData(data);
+        Plate().GetImageLayerData(data);
         ui->tsFont->setEnabled(false);
         ui->tsImage->setEnabled(true);
         ui->pgcLayer->setCurrentWidget(ui->tsImage);
@@ -557,7 +746,7 @@ void TfrmMain::ShowCurrentLayerFields()
         ShowImageFields(data);
     } else {
         TKnotFontLayerData data;
-        FPlate.GetFontLayerData(data);
+        Plate().GetFontLayerData(data);
         ui->tsImage->setEnabled(false);
         ui->tsFont->setEnabled(true);
         ui->pgcLayer->setCurrentWidget(ui->tsFont);
@@ -591,28 +780,15 @@ void TfrmMain::ShowPosition(TUpDown *Partner, int Value)
 void TfrmMain::lstLayerDblClick()
 {
     if (ui->lstLayer->ItemIndex() >= 0)
-        FPlate.CenterLayer();
+        FDocument.CenterLayer();
     ui->PlateGrid->setFocus();
 }
 
 void TfrmMain::DeleteLayerClick()
 {
-    // The row of the layer the plate deletes, whatever the list shows.
-    const int row = FPlate.LayerIndex();
-    if (row < 0)
-        return;
-    FPlate.DeleteLayer();
-    delete ui->lstLayer->takeItem(row);
-    ui->lstLayer->SetItemIndex(FPlate.LayerIndex());
-    ui->btnDeleteLayer->setEnabled(ui->lstLayer->count() > 0);
-    // The pages follow the layer that is current now; with none, the start pages.
-    if (FPlate.LayerIndex() >= 0) {
-        ShowCurrentLayerFields();
-    } else {
-        ui->tsImage->setEnabled(false);
-        ui->tsFont->setEnabled(true);
-        ui->pgcLayer->setCurrentWidget(ui->tsFont);
-    }
+    // The plate's current layer goes, whatever the list shows; the list, its selection and
+    // the pages follow the document (with no layer left, the start pages).
+    FDocument.DeleteLayer();
 }
 
 void TfrmMain::PlateGridArrowKeyDown(int ArrowKey)
@@ -620,10 +796,10 @@ void TfrmMain::PlateGridArrowKeyDown(int ArrowKey)
     if (ui->lstLayer->ItemIndex() < 0)
         return;
     switch (ArrowKey) {
-    case TPlateGrid::vkLeft: FPlate.MoveLayer(-1, 0); break;
-    case TPlateGrid::vkRight: FPlate.MoveLayer(1, 0); break;
-    case TPlateGrid::vkUp: FPlate.MoveLayer(0, -1); break;
-    case TPlateGrid::vkDown: FPlate.MoveLayer(0, 1); break;
+    case TPlateGrid::vkLeft: FDocument.MoveLayer(-1, 0); break;
+    case TPlateGrid::vkRight: FDocument.MoveLayer(1, 0); break;
+    case TPlateGrid::vkUp: FDocument.MoveLayer(0, -1); break;
+    case TPlateGrid::vkDown: FDocument.MoveLayer(0, 1); break;
     default: break;
     }
 }
@@ -647,7 +823,8 @@ bool TfrmMain::KnotInsidePlate(int Column, int Row) const
 void TfrmMain::PlateGridMouseDown(Qt::MouseButton, TShiftState Shift, QPoint Position)
 {
     ui->PlateGrid->setFocus();
-    const QPoint knot = FPlate.PixelToKnot(Position);
+    FDocument.BeginGesture(); // a drag that moves or paints is one step
+    const QPoint knot = Plate().PixelToKnot(Position);
     LastColumn = knot.x();
     LastRow = knot.y();
     if (!KnotInsidePlate(LastColumn, LastRow) || Shift.DoubleClick)
@@ -657,20 +834,24 @@ void TfrmMain::PlateGridMouseDown(Qt::MouseButton, TShiftState Shift, QPoint Pos
         if (keys == Qt::NoModifier)
             MovingLayer = true;
         else if (keys == Qt::ControlModifier)
-            FPlate.SetKnot(LastColumn, LastRow, false);
+            FDocument.SetKnot(LastColumn, LastRow, false);
         else if (keys == Qt::AltModifier || keys == (Qt::ControlModifier | Qt::AltModifier))
-            FPlate.SetKnot(LastColumn, LastRow, true);
+            FDocument.SetKnot(LastColumn, LastRow, true);
     } else if (Shift.Buttons == Qt::RightButton && keys == Qt::NoModifier) {
-        FPlate.ToggleKnot(LastColumn, LastRow);
+        FDocument.ToggleKnot(LastColumn, LastRow);
     }
 }
 
 void TfrmMain::PlateGridMouseMove(TShiftState Shift, QPoint Position)
 {
-    const QPoint knot = FPlate.PixelToKnot(Position);
+    const QPoint knot = Plate().PixelToKnot(Position);
+    const TPlateGridData plate = Plate().PlateData();
+    FKnotLabel->setText(knot.x() >= 1 && knot.x() <= plate.Width && knot.y() >= 1 && knot.y() <= plate.Height
+                            ? QStringLiteral("第 %1 行，第 %2 列").arg(knot.y()).arg(knot.x())
+                            : QString());
     if (MovingLayer) {
         if (knot.x() != LastColumn || knot.y() != LastRow) // a move within one knot redraws nothing
-            FPlate.MoveLayer(knot.x() - LastColumn, knot.y() - LastRow);
+            FDocument.MoveLayer(knot.x() - LastColumn, knot.y() - LastRow);
         LastColumn = knot.x();
         LastRow = knot.y();
         return;
@@ -679,14 +860,15 @@ void TfrmMain::PlateGridMouseMove(TShiftState Shift, QPoint Position)
         return;
     const Qt::KeyboardModifiers keys = ShiftKeys(Shift.Modifiers);
     if (keys == Qt::ControlModifier)
-        FPlate.SetKnot(knot.x(), knot.y(), false);
+        FDocument.SetKnot(knot.x(), knot.y(), false);
     else if (keys == Qt::AltModifier || keys == (Qt::ControlModifier | Qt::AltModifier))
-        FPlate.SetKnot(knot.x(), knot.y(), true);
+        FDocument.SetKnot(knot.x(), knot.y(), true);
 }
 
 void TfrmMain::PlateGridMouseUp()
 {
     MovingLayer = false;
+    FDocument.EndGesture();
 }
 
 // ---- Help, about box and web links ------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plate/PlateModel.h"
+#include "document/PlateDocument.h"
 #include "plate/SettingRanges.h"
 #include "ui/HandlerRunner.h"
 #include "ui/PlateGrid.h"
@@ -13,6 +13,11 @@
 #include <optional>
 
 class QLabel;
+class QStatusBar;
+class TDesignMenu;
+namespace knot {
+class RecoveryKeeper;
+}
 class QLineEdit;
 class QKeyEvent;
 class QPainter;
@@ -24,11 +29,12 @@ namespace Ui {
 class TfrmMain;
 }
 
-// The designer's main window: the plate fields, the commands that add layers, the
-// layer list with the current layer's properties, the file buttons, and the plate
-// itself. It owns the plate; every command is a plate operation followed by bringing
-// the list, buttons, pages and fields into line. Any error that leaves a command is
-// shown in the application's error box and changes nothing further.
+// The designer's main window: the menu bar, the plate fields, the commands that add
+// layers, the layer list with the current layer's properties, the file buttons, the
+// plate itself and the status bar. It owns the design document; every command is a
+// document change (one step of its history), and the list, buttons, pages and fields
+// follow the document's signals. Any error that leaves a command is shown in the
+// application's error box and changes nothing further.
 class TfrmMain : public QWidget {
     Q_OBJECT
 
@@ -36,14 +42,27 @@ public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    const TPlateModel &Plate() const { return FPlate; }
+    const TPlateModel &Plate() const { return FDocument.Plate(); }
+    TPlateDocument &Document() { return FDocument; }
 
     // Shows the window as it starts: maximised, centred when restored.
     void ShowAtStart();
+    // Offers to bring back the unsaved work of a run that did not end well.
+    void OfferRecovery();
+    // A design file opens; a picture file becomes a picture layer (the command line, a drop).
+    void OpenFile(const QString &FileName);
+
+signals:
+    // A plate picture or a design was written there.
+    void Saved(const QString &FileName);
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Window.
@@ -92,6 +111,12 @@ private:
     // Sets the spin button to a layer's value and its edit to the position, sending nothing
     // while the field's switch is off.
     void ShowPosition(TUpDown *Partner, int Value);
+    // The document as it is now: the plate fields, the list's selection, the pages and fields.
+    void ShowDocument();
+    void ShowPlateFields();
+    void CurrentLayerChanged(int Index);
+    void ShowCaption();
+    void BindDocument();
 
     // Help, about box and web links.
     void btnHelpClick();
@@ -123,8 +148,13 @@ private:
         knot::SettingRange Range;
     };
 
-    TPlateModel FPlate;
+    TPlateDocument FDocument;
     std::unique_ptr<Ui::TfrmMain> ui;
+    TDesignMenu *FMenu = nullptr;
+    QStatusBar *FStatusBar = nullptr;
+    QLabel *FKnotLabel = nullptr; // the knot under the pointer
+    knot::RecoveryKeeper *FRecovery = nullptr;
+    bool ApplyPlateChanges = true;
     TfrmImageEffect *frmImageEffect = nullptr; // a child: created with the window, hidden between showings
     TfrmAbout *frmAbout = nullptr; // a child: created with the window, hidden between showings
 

@@ -29,12 +29,28 @@ private:
     TOwnerDrawListBox *FList;
 };
 
-TOwnerDrawListBox::TOwnerDrawListBox(QWidget *parent) : QListWidget(parent)
+TOwnerDrawListBox::TOwnerDrawListBox(QWidget *parent) : QListView(parent)
 {
     setItemDelegate(new Delegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
-    connect(this, &QListWidget::itemDoubleClicked, this, [this] { emit DblClick(); });
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QListView::doubleClicked, this, [this] { emit DblClick(); });
+}
+
+int TOwnerDrawListBox::count() const
+{
+    return model() ? model()->rowCount() : 0;
+}
+
+QString TOwnerDrawListBox::ItemText(int Index) const
+{
+    return model() ? model()->index(Index, 0).data().toString() : QString();
+}
+
+QRect TOwnerDrawListBox::ItemRect(int Index) const
+{
+    return model() ? visualRect(model()->index(Index, 0)) : QRect();
 }
 
 QItemSelectionModel::SelectionFlags TOwnerDrawListBox::selectionCommand(const QModelIndex &index,
@@ -42,7 +58,7 @@ QItemSelectionModel::SelectionFlags TOwnerDrawListBox::selectionCommand(const QM
 {
     // Qt clears the selection on a press beside the rows and deselects the row under
     // Ctrl+click or Ctrl+Space; here a gesture only ever selects another row.
-    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
     if (!index.isValid() || command.testAnyFlags(QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::NoUpdate;
     return command;
@@ -57,9 +73,9 @@ void TOwnerDrawListBox::mousePressEvent(QMouseEvent *event)
         return;
     }
     const int before = ItemIndex();
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     // A press on the row that is already selected counts as a click too.
-    if (ItemIndex() != before || (before >= 0 && itemAt(event->position().toPoint())))
+    if (ItemIndex() != before || (before >= 0 && indexAt(event->position().toPoint()).isValid()))
         emit Click();
 }
 
@@ -69,7 +85,21 @@ void TOwnerDrawListBox::mouseDoubleClickEvent(QMouseEvent *event)
         event->accept();
         return;
     }
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
+}
+
+void TOwnerDrawListBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The view selects on some releases (after a press it chose not to select on); the
+    // other buttons' releases must not, or the list shows a row the plate did not choose.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const int before = ItemIndex();
+    QListView::mouseReleaseEvent(event);
+    if (ItemIndex() != before)
+        emit Click();
 }
 
 void TOwnerDrawListBox::mouseMoveEvent(QMouseEvent *event)
@@ -79,7 +109,7 @@ void TOwnerDrawListBox::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     const int before = ItemIndex();
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
     if (ItemIndex() != before)
         emit Click();
 }
@@ -87,7 +117,7 @@ void TOwnerDrawListBox::mouseMoveEvent(QMouseEvent *event)
 void TOwnerDrawListBox::keyPressEvent(QKeyEvent *event)
 {
     const int before = ItemIndex();
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
     if (ItemIndex() != before)
         emit Click();
 }
@@ -100,16 +130,20 @@ void TOwnerDrawListBox::SetItemHeight(int Height)
 
 int TOwnerDrawListBox::ItemIndex() const
 {
-    const QList<QListWidgetItem *> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.first());
+    if (!selectionModel())
+        return -1;
+    const QModelIndexList selected = selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TOwnerDrawListBox::SetItemIndex(int Index)
 {
+    if (!selectionModel())
+        return;
     if (Index >= 0 && Index < count()) {
-        setCurrentRow(Index, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(model()->index(Index, 0), QItemSelectionModel::ClearAndSelect);
     } else {
-        clearSelection();
-        setCurrentRow(-1);
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
 }

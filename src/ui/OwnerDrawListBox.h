@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 
 #include <functional>
 
-// A list box whose rows its owner draws, every row the same height. Selecting a row
+// A list box whose rows its owner draws, every row the same height, over a list model
+// (the rows' texts are the model's display role). Selecting a row
 // from the program raises no click; only the user's mouse and keys do. Once a row is
 // selected the user cannot take the selection away (no gesture deselects), and only the
 // left button selects and double-clicks rows.
-class TOwnerDrawListBox : public QListWidget {
+class TOwnerDrawListBox : public QListView {
     Q_OBJECT
 
 public:
@@ -18,6 +19,10 @@ public:
     void SetOnDrawItem(DrawItemHandler Handler) { FOnDrawItem = std::move(Handler); }
     void SetItemHeight(int Height);
     int ItemHeight() const { return FItemHeight; }
+
+    int count() const;
+    QString ItemText(int Index) const;
+    QRect ItemRect(int Index) const;
 
     // The selected row, -1 for none; setting it raises no click.
     int ItemIndex() const;
@@ -33,6 +38,7 @@ protected:
                                                          const QEvent *event = nullptr) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -40,7 +40,11 @@ private slots:
     void captionsCarryTheTitleOnce()
     {
         TfrmMain w;
-        QCOMPARE(CaptionAsShown(w.windowTitle()), ProductTitle() + QLatin1Char(' ') + QString::fromUtf8(knot::edition::kEditionLabel));
+        // The design's name comes first; the product and edition end the caption, once.
+        const QString shown = CaptionAsShown(w.windowTitle());
+        QCOMPARE(shown.count(ProductTitle()), 1);
+        QVERIFY2(shown.endsWith(ProductTitle() + QLatin1Char(' ') + QString::fromUtf8(knot::edition::kEditionLabel)),
+                 qPrintable(shown));
     }
 
     void messageBoxesAreTitledWithTheProduct()

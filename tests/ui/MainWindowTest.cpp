@@ -73,13 +73,13 @@ class MainWindowTest : public QObject {
     TPlateGrid *Grid() { return Get<TPlateGrid>("PlateGrid"); }
     const TPlateModel &Plate() { return w->Plate(); }
 
-    QPoint RowCentre(int row) { return List()->visualItemRect(List()->item(row)).center(); }
+    QPoint RowCentre(int row) { return List()->ItemRect(row).center(); }
 
     QStringList Rows()
     {
         QStringList rows;
         for (int i = 0; i < List()->count(); ++i)
-            rows << List()->item(i)->text();
+            rows << List()->ItemText(i);
         return rows;
     }
 
@@ -300,7 +300,7 @@ private slots:
         QCOMPARE(data.Text, QStringLiteral("福字"));
         QCOMPARE(data.FontSize, 12);
         QCOMPARE(data.Angle, 45);
-        QCOMPARE(List()->item(0)->text(), QStringLiteral("[文字] 福字"));
+        QCOMPARE(List()->ItemText(0), QStringLiteral("[文字] 福字"));
         QCOMPARE(List()->ItemIndex(), 0);
         QVERIFY(Edit("edtText")->text().isEmpty());
         QVERIFY(!Get<QPushButton>("btnInputText")->isEnabled());
@@ -310,7 +310,7 @@ private slots:
         Edit("edtText")->setText(QStringLiteral(" \t\u3000 "));
         QVERIFY(!Get<QPushButton>("btnInputText")->isEnabled());
         AddText(QStringLiteral(" a"));
-        QCOMPARE(List()->item(1)->text(), QStringLiteral("[文字]  a"));
+        QCOMPARE(List()->ItemText(1), QStringLiteral("[文字]  a"));
     }
 
     void fontFieldsEditTheCurrentTextLayer()
@@ -342,7 +342,7 @@ private slots:
         QVERIFY(AddImage(path).isEmpty()); // shows its own angle, not the last layer's
         QCOMPARE(Plate().LayerCount(), 2);
         QVERIFY(Plate().IsImageLayer());
-        QCOMPARE(List()->item(1)->text(), QStringLiteral("[图片] Half.Bmp"));
+        QCOMPARE(List()->ItemText(1), QStringLiteral("[图片] Half.Bmp"));
         QCOMPARE(List()->ItemIndex(), 1);
         QCOMPARE(Edit("edtImageAngle")->text(), QStringLiteral("0"));
         QCOMPARE(Plate().LayerBitmap(1).size(), QSize(6, 4));
@@ -415,7 +415,7 @@ private slots:
             rasters.push_back(Plate().LayerBitmap(i).cacheKey());
 
         auto select = [&](int row) {
-            const QRect rect = List()->visualItemRect(List()->item(row));
+            const QRect rect = List()->ItemRect(row);
             QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         };
         select(0);
@@ -446,7 +446,7 @@ private slots:
     void doubleClickCentresTheLayer()
     {
         AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("centre.bmp"), 20, 10));
-        const QRect rect = List()->visualItemRect(List()->item(0));
+        const QRect rect = List()->ItemRect(0);
         DoubleClick(List()->viewport(), rect.center());
         QVERIFY(IsForeground(Plate(), 7, 12)); // left 6, top 11 on the 32 x 32 plate
         QVERIFY(!IsForeground(Plate(), 6, 12));
@@ -475,8 +475,8 @@ private slots:
         QCOMPARE(Plate().LayerIndex(), 1);
 
         if (gesture == QLatin1String("empty")) {
-            const QPoint below(RowCentre(2).x(), List()->visualItemRect(List()->item(2)).bottom() + 20);
-            QVERIFY(!List()->itemAt(below));
+            const QPoint below(RowCentre(2).x(), List()->ItemRect(2).bottom() + 20);
+            QVERIFY(!List()->indexAt(below).isValid());
             QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, below);
         } else if (gesture == QLatin1String("ctrl-click")) {
             QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(1));
@@ -534,7 +534,7 @@ private slots:
         AddText(QStringLiteral("three"));
         List()->SetItemIndex(deleted);
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          List()->visualItemRect(List()->item(deleted)).center());
+                          List()->ItemRect(deleted).center());
         QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
 
         QCOMPARE(Plate().LayerCount(), 2);
@@ -542,7 +542,7 @@ private slots:
         QCOMPARE(List()->ItemIndex(), current);
         QStringList shown;
         for (int i = 0; i < List()->count(); ++i)
-            shown << List()->item(i)->text();
+            shown << List()->ItemText(i);
         QCOMPARE(shown, rows);
         // The page follows the layer that is current now.
         const bool image = Plate().IsImageLayer();
@@ -680,7 +680,10 @@ private slots:
             w->resize(900, height);
             auto *group = Get<QGroupBox>("gbLayer");
             auto *buttons = Get<QWidget>("pnlButton");
-            QCOMPARE(buttons->geometry().bottom(), height - 1);
+            // The buttons end where the status bar starts, at the window's foot.
+            auto *status = Get<QWidget>("stbMain");
+            QCOMPARE(buttons->mapTo(w.get(), QPoint(0, buttons->height())).y(), status->y());
+            QCOMPARE(status->geometry().bottom(), height - 1);
             QCOMPARE(group->geometry().bottom() + 1, buttons->y() - 4);
             QCOMPARE(Get<QWidget>("ScrollBox1")->geometry().right(), 899);
         }
@@ -807,8 +810,8 @@ private slots:
         AddText(QStringLiteral("一"));
         AddText(QStringLiteral("\u25A0\u25A0")); // solid squares: their inside is the text colour itself
         const QImage shot = List()->viewport()->grab().toImage();
-        const QRect selected = List()->visualItemRect(List()->item(1));
-        const QRect other = List()->visualItemRect(List()->item(0));
+        const QRect selected = List()->ItemRect(1);
+        const QRect other = List()->ItemRect(0);
         QCOMPARE(selected.height(), 17);
         QCOMPARE(QColor(shot.pixel(selected.right() - 2, selected.top() + 1)), QColor(65, 121, 214));
         QCOMPARE(QColor(shot.pixel(other.right() - 2, other.top() + 1)), List()->palette().color(QPalette::Base));

@@ -1,0 +1,215 @@
+#include "ui/DesignMenu.h"
+
+#include "document/DesignFile.h"
+#include "document/PlateDocument.h"
+#include "platform/Error.h"
+#include "ui/Application.h"
+#include "ui/BusyCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSettings>
+#include <QUndoStack>
+
+namespace {
+
+constexpr int kRecentCount = 8;
+const QString kRecentKey = QStringLiteral("recentDesigns");
+const QString kFolderKey = QStringLiteral("folders/design");
+
+QString DesignFilter()
+{
+    return QStringLiteral("结艺设计文件 (*%1)").arg(QLatin1String(knot::kDesignFileExtension));
+}
+
+} // namespace
+
+TDesignMenu::TDesignMenu(QWidget &window, TPlateDocument &document)
+    : QObject(&window), FWindow(window), FDocument(document), FMenuBar(new QMenuBar(&window))
+{
+    FMenuBar->setObjectName(QStringLiteral("mnuMain"));
+    QMenu *file = FMenuBar->addMenu(QStringLiteral("文件(&F)"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    auto add = [&](QMenu *menu, const char *name, const QString &text, const QList<QKeySequence> &keys,
+                   auto handler) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add(file, "actNew", QStringLiteral("新建(&N)"), {QKeySequence::New}, [this] { NewDesign(); });
+    add(file, "actOpen", QStringLiteral("打开设计(&O)..."), {QKeySequence::Open}, [this] { OpenDesign(); });
+    FRecentMenu = file->addMenu(QStringLiteral("最近的设计(&R)"));
+    FRecentMenu->setObjectName(QStringLiteral("mnuRecent"));
+    file->addSeparator();
+    add(file, "actSave", QStringLiteral("保存设计(&S)"), {QKeySequence::Save}, [this] { SaveDesign(); });
+    add(file, "actSaveAs", QStringLiteral("另存设计为(&A)..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        [this] { SaveDesignAs(); });
+    add(file, "actSavePicture", QStringLiteral("保存字版图片(&P)..."), {}, [this] {
+        if (FSavePicture)
+            FSavePicture();
+    });
+    file->addSeparator();
+    add(file, "actQuit", QStringLiteral("退出(&X)"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { FWindow.close(); });
+
+    QMenu *edit = FMenuBar->addMenu(QStringLiteral("编辑(&E)"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    QAction *undo = FDocument.UndoStack().createUndoAction(edit, QStringLiteral("撤销"));
+    undo->setObjectName(QStringLiteral("actUndo"));
+    undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QAction *redo = FDocument.UndoStack().createRedoAction(edit, QStringLiteral("重做"));
+    redo->setObjectName(QStringLiteral("actRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction *action : {undo, redo}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        edit->addAction(action);
+    }
+    // The shortcuts work with the menu bar hidden or not yet shown.
+    FWindow.addActions(file->actions());
+    FWindow.addActions({undo, redo});
+    connect(FRecentMenu, &QMenu::aboutToShow, this, &TDesignMenu::FillRecentMenu);
+    FillRecentMenu();
+}
+
+bool TDesignMenu::MaybeSave()
+{
+    if (!FDocument.IsModified())
+        return true;
+    const auto answer = QMessageBox::question(
+        &FWindow, QApplication::applicationDisplayName(), QStringLiteral("当前设计已修改，要保存吗？"),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Save)
+        return SaveDesign();
+    return answer == QMessageBox::Discard;
+}
+
+bool TDesignMenu::NewDesign()
+{
+    if (!MaybeSave())
+        return false;
+    FDocument.NewDesign();
+    return true;
+}
+
+bool TDesignMenu::OpenDesign()
+{
+    if (!MaybeSave())
+        return false;
+    QFileDialog dialog(&FWindow, QStringLiteral("打开设计"), LastFolder(), DesignFilter());
+    dialog.setObjectName(QStringLiteral("dlgOpenDesign"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    return OpenDesignFile(dialog.selectedFiles().constFirst());
+}
+
+bool TDesignMenu::OpenDesignFile(const QString &FileName)
+{
+    const QString path = QFileInfo(FileName).absoluteFilePath();
+    TPlateDesign design;
+    try {
+        knot::TBusyCursor busy;
+        design = knot::LoadDesignFile(path);
+    } catch (...) {
+        TApplication::ShowException(std::current_exception());
+        return false;
+    }
+    FDocument.ResetDesign(design, path, false);
+    RememberFolder(path);
+    AddRecent(path);
+    return true;
+}
+
+bool TDesignMenu::SaveDesign()
+{
+    if (FDocument.FileName().isEmpty())
+        return SaveDesignAs();
+    return SaveTo(FDocument.FileName());
+}
+
+bool TDesignMenu::SaveDesignAs()
+{
+    const QString suggested = FDocument.FileName().isEmpty()
+                                  ? QDir(LastFolder()).filePath(QStringLiteral("未命名") + QLatin1String(knot::kDesignFileExtension))
+                                  : FDocument.FileName();
+    QFileDialog dialog(&FWindow, QStringLiteral("保存设计"), suggested, DesignFilter());
+    dialog.setObjectName(QStringLiteral("dlgSaveDesign"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromLatin1(knot::kDesignFileExtension).mid(1));
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    QString path = dialog.selectedFiles().constFirst();
+    if (!path.endsWith(QLatin1String(knot::kDesignFileExtension), Qt::CaseInsensitive))
+        path += QLatin1String(knot::kDesignFileExtension);
+    return SaveTo(path);
+}
+
+bool TDesignMenu::SaveTo(const QString &FileName)
+{
+    try {
+        knot::TBusyCursor busy;
+        knot::SaveDesignFile(FDocument.Design(), FileName);
+    } catch (...) {
+        TApplication::ShowException(std::current_exception());
+        return false;
+    }
+    FDocument.MarkSaved(FileName);
+    RememberFolder(FileName);
+    AddRecent(FileName);
+    emit Saved(FileName);
+    return true;
+}
+
+QStringList TDesignMenu::RecentDesigns() const
+{
+    return QSettings().value(kRecentKey).toStringList();
+}
+
+void TDesignMenu::AddRecent(const QString &FileName)
+{
+    QStringList recent = RecentDesigns();
+    recent.removeAll(FileName);
+    recent.prepend(FileName);
+    while (recent.size() > kRecentCount)
+        recent.removeLast();
+    QSettings().setValue(kRecentKey, recent);
+    FillRecentMenu();
+}
+
+void TDesignMenu::FillRecentMenu()
+{
+    FRecentMenu->clear();
+    const QStringList recent = RecentDesigns();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent[i];
+        QAction *action = FRecentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)));
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (MaybeSave())
+                OpenDesignFile(path);
+        });
+    }
+    FRecentMenu->setEnabled(!recent.isEmpty());
+}
+
+QString TDesignMenu::LastFolder() const
+{
+    const QString folder = QSettings().value(kFolderKey).toString();
+    return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
+}
+
+void TDesignMenu::RememberFolder(const QString &FileName)
+{
+    QSettings().setValue(kFolderKey, QFileInfo(FileName).absolutePath());
+}

@@ -1,0 +1,318 @@
+// A seeded stream of random user actions on the real window: keys and clicks on every
+// control, list gestures, mouse gestures on the plate with every button and key, the
+// wheel, the adjustment dialog, undo and redo. After every action the window must still
+// show the plate as it is: the list names its layers in order, the selected row is the
+// current layer, the fields show the current layer's values, and no error box came from
+// anything but bad input.
+#include "document/LayerListModel.h"
+#include "platform/Raster.h"
+#include "ui/Application.h"
+#include "ui/MainWindow.h"
+#include "ui/OwnerDrawListBox.h"
+#include "ui/UpDown.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+// Bad input the monkey gives on purpose; any other message box is a fault.
+bool FromBadInput(const QString &message)
+{
+    return message.contains(QStringLiteral("无法读取图片文件")) || message.contains(QStringLiteral("不支持"));
+}
+
+} // namespace
+
+class MonkeyTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TfrmMain> w;
+    QTemporaryDir dir;
+    std::mt19937 gen;
+    QTimer modalPoll;
+    QString nextFile;            // what the next file dialog is answered with ("" cancels)
+    QStringList faults;          // error boxes that bad input does not explain
+    QStringList pictures;        // good and broken picture files to load
+    QString done;                // what the last action did, for the failure message
+
+    int Pick(int lo, int hi) { return lo + static_cast<int>(gen() % static_cast<unsigned>(hi - lo + 1)); }
+
+    template <typename T>
+    T *Get(const char *name)
+    {
+        T *child = w->findChild<T *>(QLatin1String(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+
+    void AnswerModal()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (!FromBadInput(box->text()))
+                faults << box->text();
+            box->buttons().constFirst()->click();
+        } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            if (nextFile.isEmpty()) {
+                files->reject();
+            } else {
+                files->selectFile(std::exchange(nextFile, QString()));
+                static_cast<QDialog *>(files)->accept();
+            }
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            // The adjustment dialog: a setting changed or not, then OK or Cancel.
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("edtColorSplit")))
+                edit->setText(QString::number(Pick(0, 255)));
+            auto *button = dialog->findChild<QPushButton *>(Pick(0, 1) ? QStringLiteral("btnOK") : QStringLiteral("btnCancel"));
+            button ? button->click() : dialog->reject();
+        }
+    }
+
+    QPoint PlatePoint()
+    {
+        const QImage &picture = w->Plate().PlateBitmap();
+        return {Pick(0, std::max(0, picture.width() + 20)), Pick(0, std::max(0, picture.height() + 20))};
+    }
+
+    static Qt::KeyboardModifiers RandomKeys(int roll)
+    {
+        const Qt::KeyboardModifiers sets[] = {Qt::NoModifier, Qt::ControlModifier, Qt::AltModifier, Qt::ShiftModifier,
+                                              Qt::ControlModifier | Qt::AltModifier, Qt::MetaModifier};
+        return sets[roll % 6];
+    }
+
+    void Act()
+    {
+        static const char *numeric[] = {"edtWidth",     "edtHeight",     "edtKnotSize",  "edtFontSize",
+                                        "edtFontAngle", "edtImageAngle", "edtRateWidth", "edtRateHeight"};
+        QWidget *grid = Get<QWidget>("PlateGrid");
+        TOwnerDrawListBox *list = Get<TOwnerDrawListBox>("lstLayer");
+        // A closed modal dialog leaves no window active on the offscreen platform, where a
+        // user's window would have its activation back.
+        if (QApplication::activeWindow() != w.get()) {
+            w->activateWindow();
+            QApplication::processEvents();
+        }
+        const int kind = Pick(0, 17);
+        done = QStringLiteral("action kind %1").arg(kind);
+        switch (kind) {
+        case 0: { // typing into a numeric field
+            auto *edit = Get<QLineEdit>(numeric[Pick(0, 7)]);
+            if (!edit->isVisible() || !edit->isEnabled())
+                break;
+            edit->setFocus();
+            if (Pick(0, 1))
+                edit->selectAll();
+            const char keys[] = "0123456789-a \b";
+            for (int n = Pick(1, 3); n > 0; --n) {
+                const char c = keys[Pick(0, 13)];
+                c == '\b' ? QTest::keyClick(edit, Qt::Key_Backspace) : QTest::keyClicks(edit, QString(QLatin1Char(c)));
+            }
+            break;
+        }
+        case 1: { // a spin button
+            auto *spin = Get<TUpDown>(QStringLiteral("ud%1").arg(QLatin1String(numeric[Pick(0, 7)]).mid(3)).toLatin1().constData());
+            if (spin->isVisible() && spin->isEnabled())
+                QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, Pick(0, 1) ? 2 : spin->height() - 3));
+            break;
+        }
+        case 2: {
+            auto *box = Get<QComboBox>(Pick(0, 2) == 0 ? "cbxFontName" : Pick(0, 1) ? "clrbxBack" : "clrbxFace");
+            if (box->isEnabled() && box->count() > 0)
+                box->setCurrentIndex(Pick(0, box->count() - 1));
+            break;
+        }
+        case 3: {
+            auto *check = Get<QCheckBox>(Pick(0, 1) ? "chkFontBold" : "chkLockRate");
+            if (check->isVisible() && check->isEnabled())
+                QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+            break;
+        }
+        case 4: { // a text layer
+            auto *text = Get<QLineEdit>("edtText");
+            text->setText(Pick(0, 3) ? QStringLiteral("福") : QStringLiteral("中国结"));
+            QTest::mouseClick(Get<QPushButton>("btnInputText"), Qt::LeftButton);
+            break;
+        }
+        case 5: // a picture layer, or a broken picture, or the dialog cancelled
+            nextFile = Pick(0, 4) ? pictures[static_cast<qsizetype>(Pick(0, static_cast<int>(pictures.size()) - 1))] : QString();
+            QTest::mouseClick(Get<QPushButton>("btnLoadImage"), Qt::LeftButton);
+            nextFile.clear();
+            break;
+        case 6:
+        case 7: { // list gestures: rows, the empty part, keys, other buttons
+            const int rows = list->count();
+            const int row = Pick(-1, rows);
+            const QPoint at = row >= 0 && row < rows ? list->ItemRect(row).center()
+                                                     : QPoint(list->viewport()->width() / 2, list->viewport()->height() - 2);
+            const Qt::MouseButton button = Pick(0, 3) ? Qt::LeftButton : Qt::RightButton;
+            const int gesture = Pick(0, 3);
+            const Qt::KeyboardModifiers keys = RandomKeys(Pick(0, 5));
+            done += QStringLiteral(": list gesture %1 on row %2 of %3, button %4, keys %5")
+                        .arg(gesture)
+                        .arg(row)
+                        .arg(rows)
+                        .arg(int(button))
+                        .arg(int(keys));
+            switch (gesture) {
+            case 0: QTest::mouseClick(list->viewport(), button, keys, at); break;
+            case 1: QTest::mouseDClick(list->viewport(), button, {}, at); break;
+            case 2:
+                list->setFocus();
+                QTest::keyClick(list, Pick(0, 1) ? Qt::Key_Down : Qt::Key_Up);
+                break;
+            default:
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+                break;
+            }
+            break;
+        }
+        case 8:
+        case 9:
+        case 10: { // a gesture on the plate
+            const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+            const Qt::MouseButton button = buttons[Pick(0, 2)];
+            const Qt::KeyboardModifiers keys = RandomKeys(Pick(0, 5));
+            QPoint at = PlatePoint();
+            QTest::mousePress(grid, button, keys, at);
+            for (int n = Pick(0, 4); n > 0; --n) {
+                at = PlatePoint();
+                QMouseEvent move(QEvent::MouseMove, QPointF(at), grid->mapToGlobal(QPointF(at)), Qt::NoButton, button, keys);
+                QCoreApplication::sendEvent(grid, &move);
+            }
+            QTest::mouseRelease(grid, button, keys, at);
+            if (Pick(0, 5) == 0)
+                QTest::mouseDClick(grid, button, keys, at);
+            break;
+        }
+        case 11: { // the wheel
+            const QPoint at = PlatePoint();
+            QWheelEvent wheel(QPointF(at), grid->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, Pick(0, 1) ? 120 : -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(grid, &wheel);
+            break;
+        }
+        case 12: {
+            grid->setFocus();
+            const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+            QTest::keyClick(grid, arrows[Pick(0, 3)]);
+            break;
+        }
+        case 13:
+            QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
+            break;
+        case 14:
+            QTest::mouseClick(Get<QPushButton>("btnMoreSet"), Qt::LeftButton);
+            break;
+        case 15:
+        case 16:
+            QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+            break;
+        default:
+            QTest::keyClick(w.get(), Pick(0, 1) ? Qt::Key_Y : Qt::Key_Z,
+                            Pick(0, 1) ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            break;
+        }
+    }
+
+    // The window shows the plate as it is.
+    void CheckInStep(int action)
+    {
+        const TPlateModel &plate = w->Plate();
+        TOwnerDrawListBox *list = Get<TOwnerDrawListBox>("lstLayer");
+        QCOMPARE(list->count(), plate.LayerCount());
+        for (int i = 0; i < plate.LayerCount(); ++i) {
+            const TPlateLayer layer = plate.Layer(i);
+            const QString name = layer.Kind == lkText ? knot::LayerListModel::TextTag() + QLatin1Char(' ') + layer.Font.Text
+                                                      : knot::LayerListModel::ImageTag() + QLatin1Char(' ') + layer.File.Name;
+            QCOMPARE(list->ItemText(i), name);
+        }
+        QCOMPARE(list->ItemIndex(), plate.LayerIndex());
+        const TPlateGridData settings = plate.PlateData();
+        QCOMPARE(Get<TUpDown>("udWidth")->Position(), settings.Width);
+        QCOMPARE(Get<TUpDown>("udHeight")->Position(), settings.Height);
+        QCOMPARE(Get<TUpDown>("udKnotSize")->Position(), settings.KnotSize);
+        QCOMPARE(Get<QPushButton>("btnDeleteLayer")->isEnabled(), plate.LayerCount() > 0);
+        if (plate.LayerIndex() < 0)
+            return;
+        const TPlateLayer current = plate.Layer(plate.LayerIndex());
+        if (current.Kind == lkImage) {
+            QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsImage"));
+            QCOMPARE(Get<TUpDown>("udImageAngle")->Position(), current.Image.Angle);
+            if (current.Image.RateWidth >= 10)
+                QCOMPARE(Get<TUpDown>("udRateWidth")->Position(), current.Image.RateWidth);
+            if (current.Image.RateHeight >= 10)
+                QCOMPARE(Get<TUpDown>("udRateHeight")->Position(), current.Image.RateHeight);
+        } else {
+            QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
+            QCOMPARE(Get<TUpDown>("udFontSize")->Position(), current.Font.FontSize);
+            QCOMPARE(Get<TUpDown>("udFontAngle")->Position(), current.Font.Angle);
+            QCOMPARE(Get<QCheckBox>("chkFontBold")->isChecked(), current.Font.Bold);
+        }
+        Q_UNUSED(action);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TApplication::UseChineseUiFont();
+        QVERIFY(dir.isValid());
+        QImage photo = knot::NewRaster(24, 18);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, (x * y) % 7 < 3 ? qRgb(0, 0, 0) : qRgb(250, 250, 250));
+        pictures << dir.filePath(QStringLiteral("photo.bmp"));
+        QVERIFY(photo.save(pictures.back(), "BMP"));
+        QFile broken(dir.filePath(QStringLiteral("broken.jpg")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\xFF\xD8\xFF not a picture");
+        broken.close();
+        pictures << broken.fileName();
+        connect(&modalPoll, &QTimer::timeout, this, &MonkeyTest::AnswerModal);
+        modalPoll.start(5);
+    }
+
+    void randomActionsKeepTheWindowInStep()
+    {
+        const int actions = qEnvironmentVariableIntValue("KNOTPLATE_MONKEY_ACTIONS") > 0
+                                ? qEnvironmentVariableIntValue("KNOTPLATE_MONKEY_ACTIONS")
+                                : 3000;
+        const unsigned seed = qEnvironmentVariableIsSet("KNOTPLATE_MONKEY_SEED")
+                                  ? static_cast<unsigned>(qEnvironmentVariableIntValue("KNOTPLATE_MONKEY_SEED"))
+                                  : 20261215U;
+        gen.seed(seed);
+        w = std::make_unique<TfrmMain>();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        int undone = 0;
+        for (int action = 0; action < actions; ++action) {
+            const int stepBefore = w->Document().UndoStack().index();
+            Act();
+            undone += w->Document().UndoStack().index() < stepBefore ? 1 : 0;
+            CheckInStep(action);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("seed %1, action %2: %3").arg(seed).arg(action).arg(done)));
+            QCOMPARE(faults, QStringList());
+        }
+        QVERIFY2(undone > actions / 50, "the shortcuts undid too little to have been tried");
+        w.reset();
+    }
+};
+
+QTEST_MAIN(MonkeyTest)
+#include "MonkeyTest.moc"

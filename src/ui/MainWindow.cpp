@@ -12,11 +12,11 @@
 #include "ui/ImageEffectDialog.h"
 #include "ui/Shell.h"
 #include "ui/NumberField.h"
+#include "ui/PictureFileDialogs.h"
 #include "ui/UpDown.h"
 #include "ui_MainWindow.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,12 +73,6 @@ bool HasVisibleText(const QString &text)
         if (!c.isSpace() && c.category() != QChar::Other_Control)
             return true;
     return false;
-}
-
-void ShowMessage(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::NoIcon, TApplication::ProductTitle(), text, QMessageBox::Ok, parent);
-    box.exec();
 }
 
 } // namespace
@@ -431,15 +425,7 @@ void TfrmMain::AddTextLayer()
 
 void TfrmMain::btnLoadImageClick()
 {
-    QFileDialog dialog(this, QStringLiteral("打开图片"));
-    dialog.setObjectName(QStringLiteral("dlgOpenPicture"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setNameFilters({QStringLiteral("全部 (*.jpg *.jpeg *.bmp *.ico)"), QStringLiteral("JPEG 图片文件 (*.jpg)"),
-                           QStringLiteral("JPEG 图片文件 (*.jpeg)"), QStringLiteral("位图文件 (*.bmp)"),
-                           QStringLiteral("Icons 图标文件 (*.ico)")});
-    dialog.setSizeGripEnabled(true);
+    TOpenPictureDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().constFirst();
@@ -485,7 +471,7 @@ bool TfrmMain::LoadImageLayer(const QString &FileName)
 {
     TKnotImageLayerData data; // neutral: no adjustment, 100 %, 0 degrees, at 0, 0
     if (!knot::IsLoadablePictureName(FileName)) {
-        ShowMessage(this, knot::UnsupportedPictureFormat().message());
+        TApplication::ShowMessage(this, knot::UnsupportedPictureFormat().message());
         return false;
     }
     knot::TBusyCursor busy;
@@ -496,19 +482,15 @@ bool TfrmMain::LoadImageLayer(const QString &FileName)
 
 void TfrmMain::btnSavePlateGridClick()
 {
-    QFileDialog dialog(this, QStringLiteral("保存字版图片"));
-    dialog.setObjectName(QStringLiteral("dlgSave"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("jpg"));
-    dialog.setNameFilters({QStringLiteral("JPEG 图片文件 (*.jpg)"), QStringLiteral("位图文件 (*.bmp)")});
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    TSavePlateDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString fileName = knot::PlateSaveFileName(dialog.selectedFiles().constFirst());
-    knot::TBusyCursor busy;
-    FPlate.SaveToFile(fileName);
+    const QString fileName = dialog.FileName();
+    {
+        knot::TBusyCursor busy;
+        FPlate.SaveToFile(fileName);
+    }
+    emit Saved(fileName);
 }
 
 void TfrmMain::lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, bool Selected)
@@ -759,7 +741,7 @@ void TfrmMain::lblHomeBBSURLClick(QLabel *Sender)
         // The first failure ends the command: no second shortcut, no message.
         knot::CreateUrlShortcut(Utf8(edition::kSiteName), WithTrailingSlash(Utf8(edition::kSiteAddress)));
         knot::CreateUrlShortcut(Utf8(edition::kForumName), WithTrailingSlash(Utf8(edition::kForumAddress)));
-        ShowMessage(this, QStringLiteral("已将网站的快捷方式建立在桌面上。"));
+        TApplication::ShowMessage(this, QStringLiteral("已将网站的快捷方式建立在桌面上。"));
         break;
     }
 }

@@ -41,6 +41,10 @@ public:
     // Shows the window as it starts: maximised, centred when restored.
     void ShowAtStart();
 
+signals:
+    // The plate picture was saved under Path.
+    void Saved(const QString &Path);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

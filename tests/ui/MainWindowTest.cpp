@@ -24,6 +24,10 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using knot::test::ChooseFile;
 using knot::test::ModalAnswerer;
 
@@ -637,22 +641,31 @@ private slots:
     void savesWithTheExtensionRules_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("no extension") << QStringLiteral("plate") << QStringLiteral("plate.jpg") << QByteArray("\xFF\xD8");
-        QTest::newRow("bmp") << QStringLiteral("plate.bmp") << QStringLiteral("plate.bmp") << QByteArray("BM");
-        QTest::newRow("jpeg") << QStringLiteral("plate.jpeg") << QStringLiteral("plate.jpeg.jpg")
+        const QString jpeg = QStringLiteral("JPEG 图片文件 (*.jpg)");
+        const QString bitmap = QStringLiteral("位图文件 (*.bmp)");
+        QTest::newRow("no extension") << QStringLiteral("plate") << jpeg << QStringLiteral("plate.jpg")
+                                      << QByteArray("\xFF\xD8");
+        QTest::newRow("no extension, bitmaps") << QStringLiteral("plate") << bitmap << QStringLiteral("plate.bmp")
+                                               << QByteArray("BM");
+        QTest::newRow("bmp") << QStringLiteral("plate.bmp") << jpeg << QStringLiteral("plate.bmp") << QByteArray("BM");
+        QTest::newRow("jpeg") << QStringLiteral("plate.jpeg") << jpeg << QStringLiteral("plate.jpeg.jpg")
                               << QByteArray("\xFF\xD8");
-        QTest::newRow("png") << QStringLiteral("p.png") << QStringLiteral("p.png.jpg") << QByteArray("\xFF\xD8");
+        QTest::newRow("png, bitmaps") << QStringLiteral("p.png") << bitmap << QStringLiteral("p.png.jpg")
+                                      << QByteArray("\xFF\xD8");
     }
 
     void savesWithTheExtensionRules()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, filter);
         QFETCH(QString, written);
         QFETCH(QByteArray, magic);
         QTemporaryDir out;
-        answers->SetFileAnswer(ChooseFile(out.filePath(typed)));
+        QSignalSpy saved(w.get(), &TfrmMain::Saved);
+        answers->SetFileAnswer(ChooseFile(out.filePath(typed), filter));
         QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
         QCOMPARE(answers->dialogTitles, QStringList{QStringLiteral("保存字版图片")});
         QFile file(out.filePath(written));
@@ -660,18 +673,76 @@ private slots:
         QVERIFY(file.read(2).startsWith(magic));
         QCOMPARE(QImage(out.filePath(written)).size(), Plate().PlateBitmap().size());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.at(0).at(0).toString(), out.filePath(written));
+    }
+
+    // The question is about the name the plate is saved under, with No the default; No
+    // keeps the dialog open (the answerer then cancels it).
+    void replacingAFileAsksFirst_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+
+    void replacingAFileAsksFirst()
+    {
+        QFETCH(bool, replace);
+        QTemporaryDir out;
+        const QString existing = out.filePath(QStringLiteral("plate.bmp"));
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an earlier picture") > 0);
+        old.close();
+        QSignalSpy saved(w.get(), &TfrmMain::Saved);
+        answers->SetFileAnswer(ChooseFile(out.filePath(QStringLiteral("plate")), QStringLiteral("位图文件 (*.bmp)")));
+        answers->SetMessageAnswer(replace ? QMessageBox::Yes : QMessageBox::No);
+        QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
+
+        QCOMPARE(answers->seen.size(), 1);
+        QVERIFY2(answers->seen.at(0).text.contains(QStringLiteral("plate.bmp")), qPrintable(answers->seen.at(0).text));
+        QCOMPARE(answers->seen.at(0).defaultButton, QMessageBox::No);
+        answers->TakeMessages();
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.read(2), replace ? QByteArray("BM") : QByteArray("an"));
+        QCOMPARE(saved.size(), replace ? 1 : 0);
+        QCOMPARE(answers->dialogTitles.size(), replace ? 1 : 2);
+    }
+
+    void theDialogRefusesAFolderThatDoesNotExist()
+    {
+        QTemporaryDir out;
+        QSignalSpy saved(w.get(), &TfrmMain::Saved);
+        answers->SetFileAnswer(ChooseFile(out.filePath(QStringLiteral("no-such-folder/plate.jpg"))));
+        QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
+        QCOMPARE(answers->seen.size(), 1);
+        QVERIFY2(answers->seen.at(0).text.contains(QStringLiteral("no-such-folder")), qPrintable(answers->seen.at(0).text));
+        QCOMPARE(answers->seen.at(0).over, QStringLiteral("保存字版图片")); // said while the dialog was open
+        answers->TakeMessages();
+        QCOMPARE(answers->dialogTitles.size(), 2);
+        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(saved.size(), 0);
     }
 
     void aSaveThatFailsSaysSoAndWritesNothing()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("writes over a named pipe");
+#else
         QTemporaryDir out;
-        const QString missing = out.filePath(QStringLiteral("no-such-folder/plate.jpg"));
-        answers->SetFileAnswer(ChooseFile(missing)); // a folder removed while the dialog was open
+        const QString pipe = out.filePath(QStringLiteral("plate.jpg"));
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QSignalSpy saved(w.get(), &TfrmMain::Saved);
+        answers->SetFileAnswer(ChooseFile(pipe));
+        answers->SetMessageAnswer(QMessageBox::Yes); // replace it
         QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
         const QStringList messages = answers->TakeMessages();
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains(QStringLiteral("plate.jpg")), qPrintable(messages.first()));
-        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(1).contains(QStringLiteral("plate.jpg")), qPrintable(messages.at(1)));
+        QVERIFY(!QFileInfo(pipe).isFile()); // the pipe is left as it was
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(saved.size(), 0);
+#endif
     }
 
     void theLayerGroupEndsAboveTheButtons()

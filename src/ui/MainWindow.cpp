@@ -9,6 +9,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/Edition.h"
 #include "ui/GroupBoxStyle.h"
+#include "ui/HelpWindow.h"
 #include "ui/ImageEffectDialog.h"
 #include "ui/Shell.h"
 #include "ui/NumberField.h"
@@ -17,6 +18,7 @@
 #include "ui_MainWindow.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -676,8 +678,27 @@ void TfrmMain::PlateGridMouseUp()
 void TfrmMain::btnHelpClick()
 {
     const QString help = FindHelpFile();
-    if (!help.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    if (help.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        return;
+    // No program opens it: the text help is shown here, another kind is named.
+    const QString text = help.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
+                             ? help
+                             : knot::AppFilePath(QStringLiteral("Help.txt"));
+    if (!QFileInfo::exists(text)) {
+        TApplication::ShowMessage(
+            this, QStringLiteral("没有能打开帮助文件的程序。帮助文件在：\n%1").arg(QDir::toNativeSeparators(help)), true);
+        return;
+    }
+    if (!frmHelp)
+        frmHelp = new TfrmHelp(this);
+    frmHelp->ShowFile(text);
+}
+
+void TfrmMain::OpenAddress(const QString &Address)
+{
+    if (!QDesktopServices::openUrl(QUrl(Address)))
+        TApplication::ShowMessage(
+            this, QStringLiteral("没有能打开网页的浏览器。请复制下面的网址，在浏览器中打开：\n%1").arg(Address), true);
 }
 
 void TfrmMain::btnAboutClick()
@@ -695,10 +716,16 @@ bool TfrmMain::LinkLabelEvent(QLabel *Label, QEvent *Event)
         Run([&] { lblHomeBBSURLMouseLeave(Label); });
         return false;
     case QEvent::MouseButtonPress: // kept, so that the release comes back to the label
-        return static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton;
+        if (static_cast<QMouseEvent *>(Event)->button() != Qt::LeftButton)
+            return false;
+        FPressedLink = Label;
+        return true;
+    case QEvent::MouseButtonDblClick: // the second press of a double click starts no click
+        return true;
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(Event);
-        if (mouse->button() == Qt::LeftButton && Label->rect().contains(mouse->position().toPoint()))
+        const bool pressed = std::exchange(FPressedLink, nullptr) == Label;
+        if (pressed && mouse->button() == Qt::LeftButton && Label->rect().contains(mouse->position().toPoint()))
             Run([&] { lblHomeBBSURLClick(Label); });
         return true;
     }
@@ -732,10 +759,10 @@ void TfrmMain::lblHomeBBSURLClick(QLabel *Sender)
     namespace edition = knot::edition;
     switch (Sender->property("Tag").toInt()) {
     case 1:
-        QDesktopServices::openUrl(QUrl(Utf8(edition::kSiteAddress)));
+        OpenAddress(Utf8(edition::kSiteAddress));
         break;
     case 2:
-        QDesktopServices::openUrl(QUrl(Utf8(edition::kForumAddress)));
+        OpenAddress(Utf8(edition::kForumAddress));
         break;
     default:
         // The first failure ends the command: no second shortcut, no message.

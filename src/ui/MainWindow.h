@@ -18,6 +18,7 @@ class QKeyEvent;
 class QPainter;
 class TUpDown;
 class TfrmAbout;
+class TfrmHelp;
 class TfrmImageEffect;
 
 namespace Ui {
@@ -103,6 +104,8 @@ private:
     void lblHomeBBSURLClick(QLabel *Sender);
     void lblHomeBBSURLMouseEnter(QLabel *Sender);
     void lblHomeBBSURLMouseLeave(QLabel *Sender);
+    // Opens a web address in the browser, or shows it where no browser opens it.
+    void OpenAddress(const QString &Address);
     // Turns the pointer and button events of a link label into its handlers; true
     // when the event is used up.
     bool LinkLabelEvent(QLabel *Label, QEvent *Event);
@@ -131,6 +134,8 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     TfrmImageEffect *frmImageEffect = nullptr; // a child: created with the window, hidden between showings
     TfrmAbout *frmAbout = nullptr; // a child: created with the window, hidden between showings
+    TfrmHelp *frmHelp = nullptr;   // a child window, made when the help is first shown here
+    QLabel *FPressedLink = nullptr; // the link label the left button went down on
 
     bool ApplyFontChanges = true;
     bool ApplyImageChanges = true;

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -202,16 +203,28 @@ private slots:
         QVERIFY(Get<QComboBox>("cbxFontName")->count() > 0);
     }
 
+    // Offscreen, the desktop opens no document, as on a system without a program for it:
+    // the help is then shown in a window of the program.
     void helpIsOfferedOnlyWhenAHelpFileLiesBesideTheProgram()
     {
         QVERIFY(!Get<QPushButton>("btnHelp")->isEnabled());
+        const QString text = QStringLiteral("结艺字版 使用说明\n第二行\n");
         QFile help(knot::AppFilePath(QStringLiteral("Help.txt")));
         QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write(text.toUtf8());
         help.close();
         TfrmMain withHelp;
-        const bool enabled = withHelp.findChild<QPushButton *>(QStringLiteral("btnHelp"))->isEnabled();
+        withHelp.show();
+        auto *button = withHelp.findChild<QPushButton *>(QStringLiteral("btnHelp"));
+        const bool enabled = button->isEnabled();
+        QTest::mouseClick(button, Qt::LeftButton);
         help.remove();
         QVERIFY(enabled);
+        auto *shown = withHelp.findChild<QPlainTextEdit *>(QStringLiteral("memHelp"));
+        QVERIFY(shown);
+        QVERIFY(shown->window()->isVisible());
+        QVERIFY(shown->isReadOnly());
+        QCOMPARE(shown->toPlainText(), text);
     }
 
     void typedValuesReachThePlateWhileInRange()

@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <optional>
@@ -229,14 +231,24 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 
 // The left column runs the full height with the buttons at its foot; the layer group
 // ends a little above them, so only the layer list grows and shrinks with the window.
+// A window too short for the smallest layer group makes the column scroll, widened by
+// its scroll bar so that the bar covers no field.
 void TfrmMain::FormResize()
 {
     const int w = width();
     const int h = height();
-    ui->Panel1->setGeometry(0, 0, kLeftColumnWidth, h);
-    ui->ScrollBox1->setGeometry(kLeftColumnWidth, 0, std::max(0, w - kLeftColumnWidth), h);
-    ui->pnlButton->setGeometry(0, h - kButtonPanelHeight, kLeftColumnWidth, kButtonPanelHeight);
     const QRect group = ui->gbLayer->geometry();
+    const int shortest =
+        group.y() + ui->gbLayer->minimumSizeHint().height() + kLayerGroupGap + kButtonPanelHeight;
+    const int column = std::max(h, shortest);
+    const bool scrolls = column > h;
+    QScrollArea *left = ui->LeftColumn;
+    left->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int leftWidth = kLeftColumnWidth + (scrolls ? left->verticalScrollBar()->sizeHint().width() : 0);
+    left->setGeometry(0, 0, leftWidth, h);
+    ui->Panel1->resize(kLeftColumnWidth, column);
+    ui->ScrollBox1->setGeometry(leftWidth, 0, std::max(0, w - leftWidth), h);
+    ui->pnlButton->setGeometry(0, column - kButtonPanelHeight, kLeftColumnWidth, kButtonPanelHeight);
     ui->gbLayer->setGeometry(group.x(), group.y(), group.width(),
                              std::max(0, ui->pnlButton->y() - group.y() - kLayerGroupGap));
 }

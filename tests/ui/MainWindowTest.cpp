@@ -9,6 +9,7 @@
 #include "ui/UpDown.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -760,14 +763,72 @@ private slots:
 
     void theLayerGroupEndsAboveTheButtons()
     {
-        for (int height : {646, 900, 480}) {
+        for (int height : {646, 900}) {
             w->resize(900, height);
             auto *group = Get<QGroupBox>("gbLayer");
             auto *buttons = Get<QWidget>("pnlButton");
-            QCOMPARE(buttons->geometry().bottom(), height - 1);
+            QCOMPARE(buttons->mapTo(w.get(), QPoint(0, buttons->height() - 1)).y(), height - 1);
             QCOMPARE(group->geometry().bottom() + 1, buttons->y() - 4);
             QCOMPARE(Get<QWidget>("ScrollBox1")->geometry().right(), 899);
         }
+    }
+
+    // The list fills the group box's client area: its own frame and caption, nothing more.
+    void theLayerListFillsItsGroupBox()
+    {
+        auto *group = Get<QGroupBox>("gbLayer");
+        const QRect list = List()->geometry();
+        QCOMPARE(list.topLeft(), QPoint(2, 14));
+        QCOMPARE(list.width(), group->width() - 4);
+        QCOMPARE(Get<QWidget>("Panel2")->geometry().bottom(), group->height() - 3);
+    }
+
+    // Too short for its controls, the left column scrolls instead of laying the delete
+    // button over the scale fields; the layer group still ends 4 pixels above the buttons.
+    void aShortWindowScrollsTheLeftColumn()
+    {
+        for (int height : {540, 480}) {
+            w->resize(900, height);
+            auto *column = Get<QScrollArea>("LeftColumn");
+            auto *group = Get<QGroupBox>("gbLayer");
+            auto *buttons = Get<QWidget>("pnlButton");
+            const QRect fields = Get<QWidget>("Panel3")->geometry();
+            const QRect deleteButton = Get<QWidget>("Panel2")->geometry();
+            QVERIFY(!fields.intersects(deleteButton));
+            QVERIFY(List()->height() >= List()->minimumSizeHint().height());
+            QCOMPARE(group->geometry().bottom() + 1, buttons->y() - 4);
+            QVERIFY(column->verticalScrollBar()->isVisible());
+            QCOMPARE(column->geometry().bottom(), height - 1);
+            QCOMPARE(Get<QWidget>("ScrollBox1")->x(), column->width()); // no scroll bar over the fields
+            column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+            const QPoint foot = buttons->mapTo(column->viewport(), QPoint(0, buttons->height()));
+            QCOMPARE(foot.y(), column->viewport()->height());
+        }
+        w->resize(900, 646);
+        QVERIFY(!Get<QScrollArea>("LeftColumn")->verticalScrollBar()->isVisible());
+        QCOMPARE(Get<QWidget>("ScrollBox1")->x(), 233);
+    }
+
+    // Tab goes round the fields and buttons; the plate takes the focus by a click.
+    void tabNeverStopsOnThePlateOrItsScrollBox()
+    {
+        Edit("edtWidth")->setFocus();
+        QWidgetList visited;
+        for (int i = 0; i < 80 && (visited.isEmpty() || QApplication::focusWidget() != Edit("edtWidth")); ++i) {
+            visited << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), Edit("edtWidth")); // round once
+        QVERIFY(visited.contains(Get<QWidget>("btnSavePlateGrid")));
+        QVERIFY(!visited.contains(Grid()));
+        QVERIFY(!visited.contains(Get<QWidget>("ScrollBox1")));
+        QVERIFY(!visited.contains(Get<QWidget>("LeftColumn")));
+    }
+
+    void fontListRowsAreTwelvePixelsHigh()
+    {
+        auto *box = Get<QComboBox>("cbxFontName");
+        QCOMPARE(box->view()->sizeHintForRow(0), 12);
     }
 
     void theAdjustmentDialogChangesTheLayerOnlyOnOk_data()

@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -208,7 +209,11 @@ void TfrmMain::FormCreate()
     ApplyImageChanges = true;
     MovingLayer = false;
     ui->cbxFontName->FillInstalledFamilies();
-    ui->cbxFontName->SelectName(QStringLiteral("宋体"));
+    const QString song = QStringLiteral("宋体");
+    ui->cbxFontName->SelectName(song);
+    // Where no family bears that name, the one it is drawn with, as the window's own text is.
+    if (ui->cbxFontName->currentIndex() < 0)
+        ui->cbxFontName->SelectName(QFontInfo(QFont(song)).family());
     FormResize();
     // The plate starts as the fields show it, so the first picture already has their knot size.
     Run([&] { ApplyPlateSettings(); });

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -201,9 +202,15 @@ private slots:
         QVERIFY(!Get<QWidget>("tsImage")->isEnabled());
         QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
         QVERIFY(Get<QCheckBox>("chkLockRate")->isChecked());
-        // No face is named 宋体 on this system, so nothing is selected.
-        QCOMPARE(Get<QComboBox>("cbxFontName")->currentIndex(), -1);
-        QVERIFY(Get<QComboBox>("cbxFontName")->count() > 0);
+        // No family is named 宋体 here: the one the window's 宋体 is drawn with is selected,
+        // so the first text is in the window's Song face.
+        const QString song = QFontInfo(w->font()).family();
+        QCOMPARE(w->font().family(), QStringLiteral("宋体"));
+        QCOMPARE(Get<QComboBox>("cbxFontName")->currentText(), song);
+        AddText(QStringLiteral("字"));
+        TKnotFontLayerData data;
+        Plate().GetFontLayerData(data);
+        QCOMPARE(data.FontName, song);
     }
 
     // Offscreen, the desktop opens no document, as on a system without a program for it:

@@ -29,7 +29,8 @@ constexpr J_COLOR_SPACE kRasterColorSpace = JCS_EXT_XRGB;
 struct JpegErrorManager {
     jpeg_error_mgr base; // first, so libjpeg's pointer to it is also a pointer to us
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
+    int code;          // libjpeg's message code of the failure
+    int parameters[2]; // and its first two numbers
     bool truncated;
 };
 
@@ -41,7 +42,9 @@ JpegErrorManager &ErrorsOf(j_common_ptr cinfo)
 [[noreturn]] void JumpBack(j_common_ptr cinfo)
 {
     JpegErrorManager &errors = ErrorsOf(cinfo);
-    (*cinfo->err->format_message)(cinfo, errors.message);
+    errors.code = cinfo->err->msg_code;
+    errors.parameters[0] = cinfo->err->msg_parm.i[0];
+    errors.parameters[1] = cinfo->err->msg_parm.i[1];
     std::longjmp(errors.jump, 1);
 }
 
@@ -66,13 +69,77 @@ void InstallErrorManager(JpegErrorManager &errors)
     jpeg_std_error(&errors.base);
     errors.base.error_exit = JumpBack;
     errors.base.emit_message = OnMessage;
-    errors.message[0] = '\0';
+    errors.code = 0;
+    errors.parameters[0] = errors.parameters[1] = 0;
     errors.truncated = false;
 }
 
+QString Hex(int byte)
+{
+    return QStringLiteral("0x") + QString::number(byte & 0xFF, 16).rightJustified(2, u'0');
+}
+
+// The reason libjpeg gave, in the words of the program's messages: libjpeg's own texts
+// are English. The failures real files meet have their own words; the rest share one.
 QString LibjpegReason(const JpegErrorManager &errors)
 {
-    return QString::fromLocal8Bit(errors.message);
+    switch (errors.code) {
+    case JERR_NO_SOI:
+        return QStringLiteral("不是 JPEG 图片（文件以 %1 %2 开头）").arg(Hex(errors.parameters[0]), Hex(errors.parameters[1]));
+    case JERR_INPUT_EMPTY:
+        return QStringLiteral("文件是空的");
+    case JERR_INPUT_EOF:
+        return QStringLiteral("文件不完整，可能已损坏");
+    case JERR_EMPTY_IMAGE:
+        return QStringLiteral("图片的宽或高为 0");
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+        return QStringLiteral("图片太大");
+    case JERR_OUT_OF_MEMORY:
+        return QStringLiteral("内存不足");
+    case JERR_BAD_PRECISION:
+        return QStringLiteral("不支持每个采样 %1 位的 JPEG 图片，只支持 8 位").arg(errors.parameters[0]);
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_NOT_COMPILED:
+    case JERR_NOTIMPL:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_FRACT_SAMPLE_NOTIMPL:
+    case JERR_CCIR601_NOTIMPL:
+        return QStringLiteral("不支持这种 JPEG 编码方式");
+    case JERR_BAD_J_COLORSPACE:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_COMPONENT_COUNT:
+        return QStringLiteral("不支持这种颜色格式的 JPEG 图片");
+    case JERR_SOS_NO_SOF:
+    case JERR_SOF_NO_SOS:
+    case JERR_SOF_DUPLICATE:
+    case JERR_SOI_DUPLICATE:
+    case JERR_NO_IMAGE:
+    case JERR_EOI_EXPECTED:
+    case JERR_BAD_LENGTH:
+    case JERR_UNKNOWN_MARKER:
+        return QStringLiteral("文件已损坏，JPEG 的结构有错");
+    case JERR_NO_QUANT_TABLE:
+    case JERR_DQT_INDEX:
+    case JERR_MISMATCHED_QUANT_TABLE:
+        return QStringLiteral("文件已损坏，缺少量化表或量化表有错");
+    case JERR_NO_HUFF_TABLE:
+    case JERR_BAD_HUFF_TABLE:
+    case JERR_DHT_INDEX:
+    case JERR_HUFF_CLEN_OVERFLOW:
+    case JERR_HUFF_MISSING_CODE:
+    case JERR_DAC_INDEX:
+    case JERR_DAC_VALUE:
+        return QStringLiteral("文件已损坏，缺少编码表或编码表有错");
+    case JERR_BAD_COMPONENT_ID:
+    case JERR_BAD_SAMPLING:
+    case JERR_BAD_MCU_SIZE:
+    case JERR_BAD_DCT_COEF:
+    case JERR_BAD_PROGRESSION:
+        return QStringLiteral("文件已损坏，图像数据有错");
+    default:
+        return QStringLiteral("文件已损坏或不是 JPEG 图片（libjpeg 错误代码 %1）").arg(errors.code);
+    }
 }
 
 // ---- decoding ----
@@ -159,7 +226,7 @@ bool DecodeRows(JpegReader &reader, uchar *bits, qsizetype bytesPerLine)
 {
     if (reader.errors.truncated)
         throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
-    throw KnotError(QStringLiteral("文件已损坏或不是 JPEG 图片（%1）").arg(LibjpegReason(reader.errors)));
+    throw KnotError(LibjpegReason(reader.errors));
 }
 
 // ---- encoding ----

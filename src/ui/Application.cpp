@@ -69,3 +69,18 @@ void TApplication::ShowError(const QString &message)
 {
     QMessageBox::critical(activeWindow(), ProductTitle(), message, QMessageBox::Ok);
 }
+
+void TApplication::ShowMessage(QWidget *Parent, const QString &Text, bool Selectable)
+{
+    QMessageBox box(QMessageBox::NoIcon, ProductTitle(), Text, QMessageBox::Ok, Parent);
+    if (Selectable)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+}
+
+bool TApplication::Ask(QWidget *Parent, const QString &Text)
+{
+    QMessageBox box(QMessageBox::Question, ProductTitle(), Text, QMessageBox::Yes | QMessageBox::No, Parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}

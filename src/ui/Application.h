@@ -15,6 +15,11 @@ public:
     static QString ProductTitle();
     // Shows an error message the way every failed command does.
     static void ShowError(const QString &message);
+    // A plain message with an OK button, over Parent; the text can be selected and
+    // copied when Selectable.
+    static void ShowMessage(QWidget *Parent, const QString &Text, bool Selectable = false);
+    // A question with Yes and No, No the default; true for Yes.
+    static bool Ask(QWidget *Parent, const QString &Text);
     // Shows the message of a caught exception (the program's own errors as they stand).
     static void ShowException(const std::exception_ptr &error);
 

@@ -11,7 +11,7 @@ TFontNameBox::TFontNameBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
     setMaxVisibleItems(32);
-    setItemDelegate(new TFixedRowDelegate(fontMetrics().height() + 2, this));
+    setItemDelegate(new TFixedRowDelegate(kItemHeight, this));
 }
 
 void TFontNameBox::FillInstalledFamilies()

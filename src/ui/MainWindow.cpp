@@ -13,28 +13,33 @@
 #include "ui/DesignMenu.h"
 #include "ui/Edition.h"
 #include "ui/GroupBoxStyle.h"
+#include "ui/HelpWindow.h"
 #include "ui/ImageEffectDialog.h"
 #include "ui/Shell.h"
 #include "ui/NumberField.h"
+#include "ui/PictureFileDialogs.h"
 #include "ui/UpDown.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <optional>
@@ -105,12 +110,6 @@ QStringList OpenableFiles(const QMimeData *data)
             files << path;
     }
     return files;
-}
-
-void ShowMessage(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::NoIcon, TApplication::ProductTitle(), text, QMessageBox::Ok, parent);
-    box.exec();
 }
 
 } // namespace
@@ -392,7 +391,11 @@ void TfrmMain::FormCreate()
     ApplyImageChanges = true;
     MovingLayer = false;
     ui->cbxFontName->FillInstalledFamilies();
-    ui->cbxFontName->SelectName(QStringLiteral("宋体"));
+    const QString song = QStringLiteral("宋体");
+    ui->cbxFontName->SelectName(song);
+    // Where no family bears that name, the one it is drawn with, as the window's own text is.
+    if (ui->cbxFontName->currentIndex() < 0)
+        ui->cbxFontName->SelectName(QFontInfo(QFont(song)).family());
     FormResize();
     // The plate starts as the fields show it, so the first picture already has their knot size.
     Run([&] { ApplyPlateSettings(); });
@@ -415,6 +418,8 @@ void TfrmMain::resizeEvent(QResizeEvent *event)
 
 // The left column runs the full height with the buttons at its foot; the layer group
 // ends a little above them, so only the layer list grows and shrinks with the window.
+// A window too short for the smallest layer group makes the column scroll, widened by
+// its scroll bar so that the bar covers no field.
 void TfrmMain::FormResize()
 {
     const int w = width();
@@ -425,10 +430,18 @@ void TfrmMain::FormResize()
     FMenu->MenuBar()->setGeometry(0, 0, w, top);
     FStatusBar->setGeometry(0, height() - bottom, w, bottom);
     const int h = std::max(0, height() - top - bottom);
-    ui->Panel1->setGeometry(0, top, kLeftColumnWidth, h);
-    ui->ScrollBox1->setGeometry(kLeftColumnWidth, top, std::max(0, w - kLeftColumnWidth), h);
-    ui->pnlButton->setGeometry(0, h - kButtonPanelHeight, kLeftColumnWidth, kButtonPanelHeight);
     const QRect group = ui->gbLayer->geometry();
+    const int shortest =
+        group.y() + ui->gbLayer->minimumSizeHint().height() + kLayerGroupGap + kButtonPanelHeight;
+    const int column = std::max(h, shortest);
+    const bool scrolls = column > h;
+    QScrollArea *left = ui->LeftColumn;
+    left->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int leftWidth = kLeftColumnWidth + (scrolls ? left->verticalScrollBar()->sizeHint().width() : 0);
+    left->setGeometry(0, top, leftWidth, h);
+    ui->Panel1->resize(kLeftColumnWidth, column);
+    ui->ScrollBox1->setGeometry(leftWidth, top, std::max(0, w - leftWidth), h);
+    ui->pnlButton->setGeometry(0, column - kButtonPanelHeight, kLeftColumnWidth, kButtonPanelHeight);
     ui->gbLayer->setGeometry(group.x(), group.y(), group.width(),
                              std::max(0, ui->pnlButton->y() - group.y() - kLayerGroupGap));
 }
@@ -626,15 +639,7 @@ void TfrmMain::AddTextLayer()
 
 void TfrmMain::btnLoadImageClick()
 {
-    QFileDialog dialog(this, QStringLiteral("打开图片"));
-    dialog.setObjectName(QStringLiteral("dlgOpenPicture"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setNameFilters({QStringLiteral("全部 (*.jpg *.jpeg *.bmp *.ico)"), QStringLiteral("JPEG 图片文件 (*.jpg)"),
-                           QStringLiteral("JPEG 图片文件 (*.jpeg)"), QStringLiteral("位图文件 (*.bmp)"),
-                           QStringLiteral("Icons 图标文件 (*.ico)")});
-    dialog.setSizeGripEnabled(true);
+    TOpenPictureDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString fileName = dialog.selectedFiles().constFirst();
@@ -669,7 +674,7 @@ bool TfrmMain::LoadImageLayer(const QString &FileName)
 {
     TKnotImageLayerData data; // neutral: no adjustment, 100 %, 0 degrees, at 0, 0
     if (!knot::IsLoadablePictureName(FileName)) {
-        ShowMessage(this, knot::UnsupportedPictureFormat().message());
+        TApplication::ShowMessage(this, knot::UnsupportedPictureFormat().message());
         return false;
     }
     knot::TBusyCursor busy;
@@ -682,17 +687,10 @@ bool TfrmMain::LoadImageLayer(const QString &FileName)
 
 void TfrmMain::btnSavePlateGridClick()
 {
-    QFileDialog dialog(this, QStringLiteral("保存字版图片"));
-    dialog.setObjectName(QStringLiteral("dlgSave"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("jpg"));
-    dialog.setNameFilters({QStringLiteral("JPEG 图片文件 (*.jpg)"), QStringLiteral("位图文件 (*.bmp)")});
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    TSavePlateDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString fileName = knot::PlateSaveFileName(dialog.selectedFiles().constFirst());
+    const QString fileName = dialog.FileName();
     {
         knot::TBusyCursor busy;
         Plate().SaveToFile(fileName);
@@ -876,8 +874,27 @@ void TfrmMain::PlateGridMouseUp()
 void TfrmMain::btnHelpClick()
 {
     const QString help = FindHelpFile();
-    if (!help.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    if (help.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        return;
+    // No program opens it: the text help is shown here, another kind is named.
+    const QString text = help.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
+                             ? help
+                             : knot::AppFilePath(QStringLiteral("Help.txt"));
+    if (!QFileInfo::exists(text)) {
+        TApplication::ShowMessage(
+            this, QStringLiteral("没有能打开帮助文件的程序。帮助文件在：\n%1").arg(QDir::toNativeSeparators(help)), true);
+        return;
+    }
+    if (!frmHelp)
+        frmHelp = new TfrmHelp(this);
+    frmHelp->ShowFile(text);
+}
+
+void TfrmMain::OpenAddress(const QString &Address)
+{
+    if (!QDesktopServices::openUrl(QUrl(Address)))
+        TApplication::ShowMessage(
+            this, QStringLiteral("没有能打开网页的浏览器。请复制下面的网址，在浏览器中打开：\n%1").arg(Address), true);
 }
 
 void TfrmMain::btnAboutClick()
@@ -895,10 +912,16 @@ bool TfrmMain::LinkLabelEvent(QLabel *Label, QEvent *Event)
         Run([&] { lblHomeBBSURLMouseLeave(Label); });
         return false;
     case QEvent::MouseButtonPress: // kept, so that the release comes back to the label
-        return static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton;
+        if (static_cast<QMouseEvent *>(Event)->button() != Qt::LeftButton)
+            return false;
+        FPressedLink = Label;
+        return true;
+    case QEvent::MouseButtonDblClick: // the second press of a double click starts no click
+        return true;
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(Event);
-        if (mouse->button() == Qt::LeftButton && Label->rect().contains(mouse->position().toPoint()))
+        const bool pressed = std::exchange(FPressedLink, nullptr) == Label;
+        if (pressed && mouse->button() == Qt::LeftButton && Label->rect().contains(mouse->position().toPoint()))
             Run([&] { lblHomeBBSURLClick(Label); });
         return true;
     }
@@ -932,16 +955,16 @@ void TfrmMain::lblHomeBBSURLClick(QLabel *Sender)
     namespace edition = knot::edition;
     switch (Sender->property("Tag").toInt()) {
     case 1:
-        QDesktopServices::openUrl(QUrl(Utf8(edition::kSiteAddress)));
+        OpenAddress(Utf8(edition::kSiteAddress));
         break;
     case 2:
-        QDesktopServices::openUrl(QUrl(Utf8(edition::kForumAddress)));
+        OpenAddress(Utf8(edition::kForumAddress));
         break;
     default:
         // The first failure ends the command: no second shortcut, no message.
         knot::CreateUrlShortcut(Utf8(edition::kSiteName), WithTrailingSlash(Utf8(edition::kSiteAddress)));
         knot::CreateUrlShortcut(Utf8(edition::kForumName), WithTrailingSlash(Utf8(edition::kForumAddress)));
-        ShowMessage(this, QStringLiteral("已将网站的快捷方式建立在桌面上。"));
+        TApplication::ShowMessage(this, QStringLiteral("已将网站的快捷方式建立在桌面上。"));
         break;
     }
 }

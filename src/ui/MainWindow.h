@@ -23,6 +23,7 @@ class QKeyEvent;
 class QPainter;
 class TUpDown;
 class TfrmAbout;
+class TfrmHelp;
 class TfrmImageEffect;
 
 namespace Ui {
@@ -124,6 +125,8 @@ private:
     void lblHomeBBSURLClick(QLabel *Sender);
     void lblHomeBBSURLMouseEnter(QLabel *Sender);
     void lblHomeBBSURLMouseLeave(QLabel *Sender);
+    // Opens a web address in the browser, or shows it where no browser opens it.
+    void OpenAddress(const QString &Address);
     // Turns the pointer and button events of a link label into its handlers; true
     // when the event is used up.
     bool LinkLabelEvent(QLabel *Label, QEvent *Event);
@@ -157,6 +160,8 @@ private:
     bool ApplyPlateChanges = true;
     TfrmImageEffect *frmImageEffect = nullptr; // a child: created with the window, hidden between showings
     TfrmAbout *frmAbout = nullptr; // a child: created with the window, hidden between showings
+    TfrmHelp *frmHelp = nullptr;   // a child window, made when the help is first shown here
+    QLabel *FPressedLink = nullptr; // the link label the left button went down on
 
     bool ApplyFontChanges = true;
     bool ApplyImageChanges = true;

@@ -28,7 +28,8 @@ QPoint PixelOf(const QMouseEvent *event)
 TPlateGrid::TPlateGrid(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PlateGrid"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Focus by a click or from its owner, never by Tab.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent); // the picture covers every pixel
     setFixedSize(0, 0);
 }

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -216,15 +217,27 @@ TEST(JpegCodec, BrokenDataIsRefusedWithTheReason)
         QByteArray bytes;
         const char *reason; // a fragment of the message
     };
+    // A segment's marker turned into an application marker, which readers skip.
+    const auto without = [&](int marker) {
+        QByteArray bytes = valid;
+        bytes[Segments(valid).at(marker) - 1] = char(0xE5);
+        return bytes;
+    };
+    QByteArray twelveBits = valid;
+    twelveBits[Segments(valid).at(0xC0) + 2] = 12;
     const Case cases[] = {
-        {"empty", QByteArray(), "不是 JPEG"},
+        {"empty", QByteArray(), "文件是空的"},
         {"truncated", valid.left(valid.size() / 2), "不完整"},
         {"header only", valid.left(Segments(valid).at(0xDA)), "不完整"},
         {"text", QByteArrayLiteral("just some text, no picture"), "不是 JPEG"},
+        {"png", QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"), "0x89 0x50"},
         {"huge", WithClaimedSize(valid, 60000, 60000), "太大"},
         {"wide", WithClaimedSize(valid, 30001, 8), "太大"},
         {"many pixels", WithClaimedSize(valid, 20000, 20000), "太大"},
-        {"zero", WithClaimedSize(valid, 0, 50), "不是 JPEG"},
+        {"zero", WithClaimedSize(valid, 0, 50), "宽或高为 0"},
+        {"no frame header", without(0xC0), "结构"},
+        {"no quantization table", without(0xDB), "量化表"},
+        {"12-bit samples", twelveBits, "12 位"},
     };
     for (const Case &c : cases) {
         try {
@@ -232,6 +245,11 @@ TEST(JpegCodec, BrokenDataIsRefusedWithTheReason)
             ADD_FAILURE() << c.what << " was read";
         } catch (const KnotError &error) {
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.what();
+            // Chinese throughout: no English word of libjpeg's own messages.
+            QString words = error.message();
+            words.remove(QStringLiteral("JPEG"));
+            EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+                << c.what << ": " << error.what();
             // The reason only: the one caller that knows the file adds its name and the full stop.
             EXPECT_FALSE(error.message().endsWith(u'。')) << c.what << ": " << error.what();
         }

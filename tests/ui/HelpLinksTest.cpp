@@ -10,6 +10,7 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -156,6 +157,35 @@ private slots:
         QCOMPARE(browser.urls, (QList<QUrl>{QUrl(Utf8(knot::edition::kSiteAddress)),
                                             QUrl(Utf8(knot::edition::kForumAddress))}));
         QVERIFY(DesktopFiles().isEmpty());
+    }
+
+    void aDoubleClickOpensTheAddressOnce()
+    {
+        QLabel *label = Label("lblHomeURL");
+        const QPointF at(3, 3);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent event(type, at, label->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(label, &event);
+        }
+        QCOMPARE(browser.urls, QList<QUrl>{QUrl(Utf8(knot::edition::kSiteAddress))});
+    }
+
+    // Offscreen there is no browser: the address is shown where it can be copied.
+    void anAddressNoBrowserOpensIsShown()
+    {
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        QTest::mouseClick(Label("lblBBSURL"), Qt::LeftButton);
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &browser, "Open");
+        QCOMPARE(answers->seen.size(), 1);
+        const knot::test::SeenMessage box = answers->seen.constFirst();
+        answers->TakeMessages();
+        QVERIFY2(box.text.contains(Utf8(knot::edition::kForumAddress)), qPrintable(box.text));
+        QVERIFY(box.textFlags.testFlag(Qt::TextSelectableByMouse));
     }
 
     void shortcutLabelWritesBothShortcutsEachTime()

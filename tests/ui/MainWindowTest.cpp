@@ -9,12 +9,17 @@
 #include "ui/UpDown.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -23,6 +28,10 @@
 
 #include <functional>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using knot::test::ChooseFile;
 using knot::test::ModalAnswerer;
@@ -193,21 +202,39 @@ private slots:
         QVERIFY(!Get<QWidget>("tsImage")->isEnabled());
         QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
         QVERIFY(Get<QCheckBox>("chkLockRate")->isChecked());
-        // No face is named 宋体 on this system, so nothing is selected.
-        QCOMPARE(Get<QComboBox>("cbxFontName")->currentIndex(), -1);
-        QVERIFY(Get<QComboBox>("cbxFontName")->count() > 0);
+        // No family is named 宋体 here: the one the window's 宋体 is drawn with is selected,
+        // so the first text is in the window's Song face.
+        const QString song = QFontInfo(w->font()).family();
+        QCOMPARE(w->font().family(), QStringLiteral("宋体"));
+        QCOMPARE(Get<QComboBox>("cbxFontName")->currentText(), song);
+        AddText(QStringLiteral("字"));
+        TKnotFontLayerData data;
+        Plate().GetFontLayerData(data);
+        QCOMPARE(data.FontName, song);
     }
 
+    // Offscreen, the desktop opens no document, as on a system without a program for it:
+    // the help is then shown in a window of the program.
     void helpIsOfferedOnlyWhenAHelpFileLiesBesideTheProgram()
     {
         QVERIFY(!Get<QPushButton>("btnHelp")->isEnabled());
+        const QString text = QStringLiteral("结艺字版 使用说明\n第二行\n");
         QFile help(knot::AppFilePath(QStringLiteral("Help.txt")));
         QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write(text.toUtf8());
         help.close();
         TfrmMain withHelp;
-        const bool enabled = withHelp.findChild<QPushButton *>(QStringLiteral("btnHelp"))->isEnabled();
+        withHelp.show();
+        auto *button = withHelp.findChild<QPushButton *>(QStringLiteral("btnHelp"));
+        const bool enabled = button->isEnabled();
+        QTest::mouseClick(button, Qt::LeftButton);
         help.remove();
         QVERIFY(enabled);
+        auto *shown = withHelp.findChild<QPlainTextEdit *>(QStringLiteral("memHelp"));
+        QVERIFY(shown);
+        QVERIFY(shown->window()->isVisible());
+        QVERIFY(shown->isReadOnly());
+        QCOMPARE(shown->toPlainText(), text);
     }
 
     void typedValuesReachThePlateWhileInRange()
@@ -637,22 +664,31 @@ private slots:
     void savesWithTheExtensionRules_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("written");
         QTest::addColumn<QByteArray>("magic");
-        QTest::newRow("no extension") << QStringLiteral("plate") << QStringLiteral("plate.jpg") << QByteArray("\xFF\xD8");
-        QTest::newRow("bmp") << QStringLiteral("plate.bmp") << QStringLiteral("plate.bmp") << QByteArray("BM");
-        QTest::newRow("jpeg") << QStringLiteral("plate.jpeg") << QStringLiteral("plate.jpeg.jpg")
+        const QString jpeg = QStringLiteral("JPEG 图片文件 (*.jpg)");
+        const QString bitmap = QStringLiteral("位图文件 (*.bmp)");
+        QTest::newRow("no extension") << QStringLiteral("plate") << jpeg << QStringLiteral("plate.jpg")
+                                      << QByteArray("\xFF\xD8");
+        QTest::newRow("no extension, bitmaps") << QStringLiteral("plate") << bitmap << QStringLiteral("plate.bmp")
+                                               << QByteArray("BM");
+        QTest::newRow("bmp") << QStringLiteral("plate.bmp") << jpeg << QStringLiteral("plate.bmp") << QByteArray("BM");
+        QTest::newRow("jpeg") << QStringLiteral("plate.jpeg") << jpeg << QStringLiteral("plate.jpeg.jpg")
                               << QByteArray("\xFF\xD8");
-        QTest::newRow("png") << QStringLiteral("p.png") << QStringLiteral("p.png.jpg") << QByteArray("\xFF\xD8");
+        QTest::newRow("png, bitmaps") << QStringLiteral("p.png") << bitmap << QStringLiteral("p.png.jpg")
+                                      << QByteArray("\xFF\xD8");
     }
 
     void savesWithTheExtensionRules()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, filter);
         QFETCH(QString, written);
         QFETCH(QByteArray, magic);
         QTemporaryDir out;
-        answers->SetFileAnswer(ChooseFile(out.filePath(typed)));
+        QSignalSpy saved(w.get(), &TfrmMain::Saved);
+        answers->SetFileAnswer(ChooseFile(out.filePath(typed), filter));
         QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
         QCOMPARE(answers->dialogTitles, QStringList{QStringLiteral("保存字版图片")});
         QFile file(out.filePath(written));
@@ -660,23 +696,81 @@ private slots:
         QVERIFY(file.read(2).startsWith(magic));
         QCOMPARE(QImage(out.filePath(written)).size(), Plate().PlateBitmap().size());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.at(0).at(0).toString(), out.filePath(written));
+    }
+
+    // The question is about the name the plate is saved under, with No the default; No
+    // keeps the dialog open (the answerer then cancels it).
+    void replacingAFileAsksFirst_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+
+    void replacingAFileAsksFirst()
+    {
+        QFETCH(bool, replace);
+        QTemporaryDir out;
+        const QString existing = out.filePath(QStringLiteral("plate.bmp"));
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an earlier picture") > 0);
+        old.close();
+        QSignalSpy saved(w.get(), &TfrmMain::Saved);
+        answers->SetFileAnswer(ChooseFile(out.filePath(QStringLiteral("plate")), QStringLiteral("位图文件 (*.bmp)")));
+        answers->SetMessageAnswer(replace ? QMessageBox::Yes : QMessageBox::No);
+        QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
+
+        QCOMPARE(answers->seen.size(), 1);
+        QVERIFY2(answers->seen.at(0).text.contains(QStringLiteral("plate.bmp")), qPrintable(answers->seen.at(0).text));
+        QCOMPARE(answers->seen.at(0).defaultButton, QMessageBox::No);
+        answers->TakeMessages();
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.read(2), replace ? QByteArray("BM") : QByteArray("an"));
+        QCOMPARE(saved.size(), replace ? 1 : 0);
+        QCOMPARE(answers->dialogTitles.size(), replace ? 1 : 2);
+    }
+
+    void theDialogRefusesAFolderThatDoesNotExist()
+    {
+        QTemporaryDir out;
+        QSignalSpy saved(w.get(), &TfrmMain::Saved);
+        answers->SetFileAnswer(ChooseFile(out.filePath(QStringLiteral("no-such-folder/plate.jpg"))));
+        QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
+        QCOMPARE(answers->seen.size(), 1);
+        QVERIFY2(answers->seen.at(0).text.contains(QStringLiteral("no-such-folder")), qPrintable(answers->seen.at(0).text));
+        QCOMPARE(answers->seen.at(0).over, QStringLiteral("保存字版图片")); // said while the dialog was open
+        answers->TakeMessages();
+        QCOMPARE(answers->dialogTitles.size(), 2);
+        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(saved.size(), 0);
     }
 
     void aSaveThatFailsSaysSoAndWritesNothing()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("writes over a named pipe");
+#else
         QTemporaryDir out;
-        const QString missing = out.filePath(QStringLiteral("no-such-folder/plate.jpg"));
-        answers->SetFileAnswer(ChooseFile(missing)); // a folder removed while the dialog was open
+        const QString pipe = out.filePath(QStringLiteral("plate.jpg"));
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QSignalSpy saved(w.get(), &TfrmMain::Saved);
+        answers->SetFileAnswer(ChooseFile(pipe));
+        answers->SetMessageAnswer(QMessageBox::Yes); // replace it
         QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
         const QStringList messages = answers->TakeMessages();
-        QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages.first().contains(QStringLiteral("plate.jpg")), qPrintable(messages.first()));
-        QVERIFY(QDir(out.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.at(1).contains(QStringLiteral("plate.jpg")), qPrintable(messages.at(1)));
+        QVERIFY(!QFileInfo(pipe).isFile()); // the pipe is left as it was
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(saved.size(), 0);
+#endif
     }
 
     void theLayerGroupEndsAboveTheButtons()
     {
-        for (int height : {646, 900, 480}) {
+        for (int height : {646, 900}) {
             w->resize(900, height);
             auto *group = Get<QGroupBox>("gbLayer");
             auto *buttons = Get<QWidget>("pnlButton");
@@ -687,6 +781,64 @@ private slots:
             QCOMPARE(group->geometry().bottom() + 1, buttons->y() - 4);
             QCOMPARE(Get<QWidget>("ScrollBox1")->geometry().right(), 899);
         }
+    }
+
+    // The list fills the group box's client area: its own frame and caption, nothing more.
+    void theLayerListFillsItsGroupBox()
+    {
+        auto *group = Get<QGroupBox>("gbLayer");
+        const QRect list = List()->geometry();
+        QCOMPARE(list.topLeft(), QPoint(2, 14));
+        QCOMPARE(list.width(), group->width() - 4);
+        QCOMPARE(Get<QWidget>("Panel2")->geometry().bottom(), group->height() - 3);
+    }
+
+    // Too short for its controls, the left column scrolls instead of laying the delete
+    // button over the scale fields; the layer group still ends 4 pixels above the buttons.
+    void aShortWindowScrollsTheLeftColumn()
+    {
+        for (int height : {540, 480}) {
+            w->resize(900, height);
+            auto *column = Get<QScrollArea>("LeftColumn");
+            auto *group = Get<QGroupBox>("gbLayer");
+            auto *buttons = Get<QWidget>("pnlButton");
+            const QRect fields = Get<QWidget>("Panel3")->geometry();
+            const QRect deleteButton = Get<QWidget>("Panel2")->geometry();
+            QVERIFY(!fields.intersects(deleteButton));
+            QVERIFY(List()->height() >= List()->minimumSizeHint().height());
+            QCOMPARE(group->geometry().bottom() + 1, buttons->y() - 4);
+            QVERIFY(column->verticalScrollBar()->isVisible());
+            QCOMPARE(column->geometry().bottom() + 1, Get<QWidget>("stbMain")->y()); // down to the status bar
+            QCOMPARE(Get<QWidget>("ScrollBox1")->x(), column->width()); // no scroll bar over the fields
+            column->verticalScrollBar()->setValue(column->verticalScrollBar()->maximum());
+            const QPoint foot = buttons->mapTo(column->viewport(), QPoint(0, buttons->height()));
+            QCOMPARE(foot.y(), column->viewport()->height());
+        }
+        w->resize(900, 646);
+        QVERIFY(!Get<QScrollArea>("LeftColumn")->verticalScrollBar()->isVisible());
+        QCOMPARE(Get<QWidget>("ScrollBox1")->x(), 233);
+    }
+
+    // Tab goes round the fields and buttons; the plate takes the focus by a click.
+    void tabNeverStopsOnThePlateOrItsScrollBox()
+    {
+        Edit("edtWidth")->setFocus();
+        QWidgetList visited;
+        for (int i = 0; i < 80 && (visited.isEmpty() || QApplication::focusWidget() != Edit("edtWidth")); ++i) {
+            visited << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), Edit("edtWidth")); // round once
+        QVERIFY(visited.contains(Get<QWidget>("btnSavePlateGrid")));
+        QVERIFY(!visited.contains(Grid()));
+        QVERIFY(!visited.contains(Get<QWidget>("ScrollBox1")));
+        QVERIFY(!visited.contains(Get<QWidget>("LeftColumn")));
+    }
+
+    void fontListRowsAreTwelvePixelsHigh()
+    {
+        auto *box = Get<QComboBox>("cbxFontName");
+        QCOMPARE(box->view()->sizeHintForRow(0), 12);
     }
 
     void theAdjustmentDialogChangesTheLayerOnlyOnOk_data()

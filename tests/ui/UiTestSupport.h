@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -19,7 +21,7 @@ struct SeenMessage {
     QString text;
     Qt::TextInteractionFlags textFlags;
     QMessageBox::StandardButton defaultButton;
-    QWidget *parent; // the window it was shown over
+    QString over; // the title of the window it was shown over
 };
 
 // Answers the modal dialogs that a command opens, as a user would: message boxes are
@@ -59,7 +61,7 @@ private:
             const auto defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
                                                             : QMessageBox::NoButton;
             seen << SeenMessage{box->windowTitle(), box->text(), box->textInteractionFlags(), defaultButton,
-                                box->parentWidget()};
+                                box->parentWidget() ? box->parentWidget()->window()->windowTitle() : QString()};
             QAbstractButton *answer = box->button(FMessageAnswer);
             if (answer)
                 FMessageAnswer = QMessageBox::NoButton;
@@ -67,28 +69,41 @@ private:
                 answer = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
                                               : box->buttons().constFirst();
             answer->click();
-        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && dialog != FAnswering) {
             dialogTitles << dialog->windowTitle();
-            if (auto answer = std::exchange(FOnFileDialog, {}))
-                answer(*dialog);
-            else
+            auto answer = std::exchange(FOnFileDialog, {});
+            if (!answer) {
                 dialog->reject();
+                return;
+            }
+            // Answered outside this timer's slot: Qt fires no timer again while its slot runs,
+            // and the answer may raise a message box that this timer must close.
+            FAnswering = dialog;
+            QTimer::singleShot(0, this, [this, answer = std::move(answer), dialog = QPointer(dialog)] {
+                if (dialog)
+                    answer(*dialog);
+                FAnswering = nullptr;
+            });
         }
     }
 
     std::function<void(QFileDialog &)> FOnFileDialog;
     QMessageBox::StandardButton FMessageAnswer = QMessageBox::NoButton;
+    QPointer<QFileDialog> FAnswering;
     QTimer FTimer;
 };
 
-// A file dialog answer: chooses the filter if one is given, types the name into the
-// dialog and confirms.
+// A file dialog answer: chooses the filter if one is given, types the whole path into the
+// name box and confirms.
 inline std::function<void(QFileDialog &)> ChooseFile(const QString &path, const QString &filter = QString())
 {
     return [path, filter](QFileDialog &dialog) {
         if (!filter.isEmpty())
             dialog.selectNameFilter(filter);
-        dialog.selectFile(path);
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            qFatal("the file dialog has no name box");
+        name->setText(path);
         static_cast<QDialog &>(dialog).accept(); // the dialog's own checks run, as for its button
     };
 }

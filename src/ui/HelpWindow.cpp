@@ -1,0 +1,33 @@
+#include "ui/HelpWindow.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TfrmHelp::TfrmHelp(QWidget *parent) : QWidget(parent, Qt::Window), memHelp(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("帮助"));
+    memHelp->setObjectName(QStringLiteral("memHelp"));
+    memHelp->setReadOnly(true);
+    memHelp->setLineWrapMode(QPlainTextEdit::NoWrap); // the help lays out its own lines
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(memHelp);
+    resize(720, 560);
+}
+
+void TfrmHelp::ShowFile(const QString &Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw knot::KnotError(
+            QStringLiteral("无法读取帮助文件“%1”：%2。").arg(QDir::toNativeSeparators(Path), file.errorString()));
+    memHelp->setPlainText(QString::fromUtf8(file.readAll()));
+    show();
+    raise();
+    activateWindow();
+}

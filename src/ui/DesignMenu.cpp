@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
+#include "ui/PictureFileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,6 +108,8 @@ bool TDesignMenu::OpenDesign()
     dialog.setObjectName(QStringLiteral("dlgOpenDesign"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(knot::FileNameIconProvider::Shared()); // never reads the files it lists
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     return OpenDesignFile(dialog.selectedFiles().constFirst());
@@ -147,6 +150,8 @@ bool TDesignMenu::SaveDesignAs()
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(knot::kDesignFileExtension).mid(1));
     dialog.selectFile(suggested);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(knot::FileNameIconProvider::Shared());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     QString path = dialog.selectedFiles().constFirst();

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -165,6 +166,7 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true); // recovery files and settings of the tests' own
         TApplication::UseChineseUiFont();
         QVERIFY(dir.isValid());
     }

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -270,6 +271,7 @@ class MonkeyTest : public QObject {
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true); // recovery files and settings of the tests' own
         TApplication::UseChineseUiFont();
         QVERIFY(dir.isValid());
         QImage photo = knot::NewRaster(24, 18);

@@ -271,9 +271,11 @@ void TfrmMain::BindDocument()
     connect(FMenu, &TDesignMenu::Saved, this, &TfrmMain::Saved);
     connect(this, &TfrmMain::Saved, this, [this](const QString &path) {
         FStatusBar->showMessage(QStringLiteral("已保存到 %1").arg(QDir::toNativeSeparators(path)), kSavedMessageMs);
+        FTimedMessage.start();
     });
     connect(FRecovery, &knot::RecoveryKeeper::WriteFailed, this, [this](const QString &message) {
         FStatusBar->showMessage(QStringLiteral("无法写入恢复文件：%1").arg(message), kSavedMessageMs);
+        FTimedMessage.start();
     });
 }
 
@@ -345,7 +347,9 @@ bool TfrmMain::event(QEvent *event)
 {
     // A plain widget window has no status bar of its own to show status tips on.
     if (event->type() == QEvent::StatusTip) {
-        FStatusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
+        // A hint never covers what a save just said: that message ends by itself.
+        if (!FTimedMessage.isValid() || FTimedMessage.hasExpired(kSavedMessageMs))
+            FStatusBar->showMessage(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
     return QWidget::event(event);

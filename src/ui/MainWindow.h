@@ -5,6 +5,7 @@
 #include "ui/HandlerRunner.h"
 #include "ui/PlateGrid.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QWidget>
 
@@ -156,6 +157,7 @@ private:
     TDesignMenu *FMenu = nullptr;
     QStatusBar *FStatusBar = nullptr;
     QLabel *FKnotLabel = nullptr; // the knot under the pointer
+    QElapsedTimer FTimedMessage;  // since the status bar said where a save went
     knot::RecoveryKeeper *FRecovery = nullptr;
     bool ApplyPlateChanges = true;
     TfrmImageEffect *frmImageEffect = nullptr; // a child: created with the window, hidden between showings

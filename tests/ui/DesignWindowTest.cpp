@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +137,9 @@ private slots:
         QVERIFY(QFile::exists(path));
         QVERIFY(!w->isWindowModified());
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("mine.knotplate")));
+        QVERIFY(Get<QStatusBar>("stbMain")->currentMessage().contains(QStringLiteral("已保存到")));
+        QStatusTipEvent hint(QStringLiteral("提示"));
+        QCoreApplication::sendEvent(w.get(), &hint); // the pointer back over the plate
         QVERIFY(Get<QStatusBar>("stbMain")->currentMessage().contains(QStringLiteral("已保存到")));
 
         w.reset();

@@ -1,7 +1,9 @@
 // Saving and opening the largest design: a 500 x 500 plate at knot size 19, a layer of a
 // 4000 x 3000 photo (a JPEG of noise, loaded from its file) and twelve text layers. Each case
 // is timed in pairs with its baseline, the pair's order alternating; the counters are the
-// medians of the pairs' ratios.
+// medians of the pairs' ratios, by the wall clock and by the process's processor time (x_..._cpu:
+// the work of every thread, whatever else the machine runs; opening decodes a large source
+// picture on a second thread, which the wall clock counts once and the processor time in full).
 //
 // - open (LoadDesignFile) against decoding its pictures and inflating its rasters alone: the
 //   JPEG decoded from bytes in memory and each raster's PNG decoded by Qt's reader from bytes
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <vector>
 
 using namespace knot;
@@ -64,6 +67,40 @@ const TPlateDesign &LargestDesign()
     return design;
 }
 
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// bench::Paired's pairs, also timed by the processor: counters `ratio` and `ratio`_cpu.
+template <typename Work, typename Baseline>
+void PairedWithProcessor(benchmark::State &state, const std::string &ratio, Work work, Baseline baseline)
+{
+    baseline();
+    std::vector<double> wall, processor, baseWall;
+    bool workFirst = false;
+    for (auto _ : state) {
+        workFirst = !workFirst;
+        double w[2], p[2]; // [0] the work, [1] the baseline
+        for (int side : {workFirst ? 0 : 1, workFirst ? 1 : 0}) {
+            const double p0 = ProcessSeconds();
+            const auto t0 = bench::Clock::now();
+            side == 0 ? work() : baseline();
+            w[side] = bench::Seconds(t0, bench::Clock::now());
+            p[side] = ProcessSeconds() - p0;
+        }
+        state.SetIterationTime(w[0]);
+        wall.push_back(w[0] / w[1]);
+        processor.push_back(p[0] / p[1]);
+        baseWall.push_back(w[1]);
+    }
+    state.counters[ratio] = bench::Median(wall);
+    state.counters[ratio + "_cpu"] = bench::Median(processor);
+    state.counters["baseline_ms"] = bench::Median(baseWall) * 1000;
+}
+
 // A place for the design file, written once.
 struct SavedDesign {
     QTemporaryDir dir;
@@ -85,7 +122,7 @@ void BM_OpenLargestDesign(benchmark::State &state)
         pngs.push_back(EncodeRasterPng(layer.Raster));
     TPlateDesign opened;
     std::vector<QImage> decoded(pngs.size() + 1);
-    bench::Paired(
+    PairedWithProcessor(
         state, "x_decode",
         [&] {
             opened = TPlateDesign(); // the last one let go first, as the baseline's pictures are
@@ -108,7 +145,7 @@ void BM_SaveLargestDesign(benchmark::State &state)
     const TPlateDesign &design = LargestDesign();
     const QString path = Saved().dir.filePath(QStringLiteral("saved-again.knotplate"));
     std::vector<QByteArray> pngs(design.Layers.size());
-    bench::Paired(
+    PairedWithProcessor(
         state, "x_encode", [&] { SaveDesignFile(design, path); },
         [&] {
             for (size_t i = 0; i < pngs.size(); ++i)

@@ -8,6 +8,7 @@
 #include "platform/BmpWriter.h"
 #include "platform/Error.h"
 #include "platform/FileSave.h"
+#include "platform/JpegCodec.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -172,7 +173,7 @@ void Write(const TPlateDesign &design, QIODevice &out)
         const TPlateLayer &layer = design.Layers[i];
         if (!entries[i].sourceName.isEmpty()) {
             // JPEG is compressed already; BMP and icons compress well.
-            const bool jpeg = PictureFormatOfName(entries[i].sourceName) == PictureFormatOfName(QStringLiteral(".jpg"));
+            const bool jpeg = PictureFormatOfName(entries[i].sourceName)->decode == DecodeJpeg;
             add(entries[i].source, layer.File.Bytes, jpeg ? ZipWriter::Method::Store : ZipWriter::Method::Deflate);
         } else if (!entries[i].source.isEmpty()) {
             QByteArray bmp;

@@ -445,6 +445,45 @@ TEST(DesignFile, FailedSaveKeepsTheOldFileAndLeavesNoDebris)
     EXPECT_TRUE(saveFailure(SampleDesign(), QStringLiteral("/dev/null")).contains(QStringLiteral("不是普通文件")));
 }
 
+// A device that takes only so many bytes, as a full disk does.
+class FillingDevice : public QBuffer {
+public:
+    explicit FillingDevice(qint64 room) : room_(room) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (pos() + length > room_) {
+            setErrorString(QStringLiteral("no room"));
+            return -1;
+        }
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    qint64 room_;
+};
+
+TEST(DesignFile, WriteFailurePartWayGivesTheDevicesReason)
+{
+    const TPlateDesign design = SampleDesign();
+    const qint64 whole = Written(design).size();
+    for (const qint64 room : {qint64{10}, whole / 2, whole - 1}) {
+        FillingDevice device(room);
+        device.open(QIODevice::WriteOnly);
+        try {
+            WriteDesign(design, device);
+            ADD_FAILURE() << "wrote " << whole << " bytes into " << room;
+        } catch (const KnotError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("写入失败（no room）"))) << qPrintable(error.message());
+        }
+    }
+    FillingDevice enough(whole);
+    enough.open(QIODevice::WriteOnly);
+    WriteDesign(design, enough);
+    ExpectSameDesign(ReadDesign(enough.data()), design);
+}
+
 // ---- Refusals ----------------------------------------------------------------------------
 
 TEST(DesignFile, RefusesWhatIsNotAWholeDesignWithinItsLimits)

@@ -200,11 +200,16 @@ public:
     explicit FileBytes(qint64 size) : size_(size)
     {
         constexpr std::size_t kHugePage = std::size_t{2} << 20;
-        const std::size_t capacity = (std::size_t(size) + kHugePage) / kHugePage * kHugePage;
-        data_.reset(static_cast<char *>(std::aligned_alloc(kHugePage, capacity)));
+        if (std::size_t(size) < 2 * kHugePage) {
+            data_.reset(static_cast<char *>(std::malloc(std::size_t(size) + 1)));
+        } else {
+            const std::size_t capacity = (std::size_t(size) + kHugePage) / kHugePage * kHugePage;
+            data_.reset(static_cast<char *>(std::aligned_alloc(kHugePage, capacity)));
+            if (data_)
+                madvise(data_.get(), capacity, MADV_HUGEPAGE); // advisory
+        }
         if (!data_)
             throw std::bad_alloc();
-        madvise(data_.get(), capacity, MADV_HUGEPAGE); // advisory
     }
     char *data() { return data_.get(); }
     // The bytes, not copied: valid while this lives.

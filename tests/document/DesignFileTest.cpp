@@ -376,6 +376,9 @@ TEST(DesignFile, RoundTripOfEdgeDesigns)
     image.RateHeight = 5;
     image.Angle = 360;
     extreme.Layers.push_back(ImageLayer(image, {QStringLiteral("a.b.JPEG"), Jpeg(Photo(3, 40))}, {}));
+    // A source this large is decoded on a second thread.
+    extreme.Layers.push_back(ImageLayer(TKnotImageLayerData{}, {QStringLiteral("large.bmp"), Bmp(Photo(300, 300))}, {}));
+    ASSERT_GT(extreme.Layers.back().File.Bytes.size(), 256 * 1024);
     extreme.LayerIndex = 0;
     ExpectSameDesign(ReadDesign(Written(extreme)), extreme);
 }
@@ -592,6 +595,8 @@ TEST(DesignFile, RefusesWhatIsNotAWholeDesignWithinItsLimits)
         {"source that is no JPEG", WithEntries([](auto &e) { Named(e, "sources/1.jpg").bytes = "garbage"; }),
          "layers[1] 的源图片“a.jpg”无法读取"},
         {"empty source", WithEntries([](auto &e) { Named(e, "sources/1.jpg").bytes.clear(); }), "文件是空的"},
+        {"large source that is no JPEG", WithEntries([&](auto &e) { Named(e, "sources/1.jpg").bytes = random + random; }),
+         "layers[1] 的源图片“a.jpg”无法读取：文件已损坏或不是 JPEG 图片"},
         {"raster that is no PNG", WithEntries([](auto &e) { Named(e, "rasters/0.png").bytes = "garbage"; }),
          "layers[0] 的图层图像“rasters/0.png”无法读取：不是 PNG 图片"},
         {"raster cut short", WithEntries([](auto &e) { Named(e, "rasters/1.png").bytes.chop(30); }), "PNG 图片已损坏"},

@@ -8,7 +8,7 @@
 // - open (LoadDesignFile) against decoding its pictures and inflating its rasters alone: the
 //   JPEG decoded from bytes in memory and each raster's PNG decoded by Qt's reader from bytes
 //   in memory, as the file holds them, into the format the PNG is in (x_decode; the goal is
-//   at most 1.2). The open starts with no spare raster memory, as cold as the baseline;
+//   at most 1.2). Each side first lets go, untimed, of what it made the time before;
 // - save (SaveDesignFile) against encoding its rasters as PNG alone (x_encode).
 #include "NoisePhoto.h"
 #include "PairedTiming.h"
@@ -74,9 +74,11 @@ double ProcessSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// bench::Paired's pairs, also timed by the processor: counters `ratio` and `ratio`_cpu.
-template <typename Work, typename Baseline>
-void PairedWithProcessor(benchmark::State &state, const std::string &ratio, Work work, Baseline baseline)
+// bench::Paired's pairs, also timed by the processor: counters `ratio` and `ratio`_cpu. Before each
+// side, untimed, `release` lets go of what the last pair made, so neither side times freeing it.
+template <typename Work, typename Baseline, typename Release>
+void PairedWithProcessor(benchmark::State &state, const std::string &ratio, Work work, Baseline baseline,
+                         Release release)
 {
     baseline();
     std::vector<double> wall, processor, baseWall;
@@ -85,6 +87,7 @@ void PairedWithProcessor(benchmark::State &state, const std::string &ratio, Work
         workFirst = !workFirst;
         double w[2], p[2]; // [0] the work, [1] the baseline
         for (int side : {workFirst ? 0 : 1, workFirst ? 1 : 0}) {
+            release(side);
             const double p0 = ProcessSeconds();
             const auto t0 = bench::Clock::now();
             side == 0 ? work() : baseline();
@@ -125,17 +128,22 @@ void BM_OpenLargestDesign(benchmark::State &state)
     PairedWithProcessor(
         state, "x_decode",
         [&] {
-            opened = TPlateDesign(); // the last one let go first, as the baseline's pictures are
-            DropSpareResultBlock();
             opened = LoadDesignFile(Saved().path);
             benchmark::DoNotOptimize(opened.Layers.data());
         },
         [&] {
-            decoded.assign(decoded.size(), QImage());
             decoded[0] = DecodeJpeg(design.Layers[0].File.Bytes);
             for (size_t i = 0; i < pngs.size(); ++i)
                 decoded[i + 1] = QImage::fromData(pngs[i], "png");
             benchmark::DoNotOptimize(decoded.data());
+        },
+        [&](int side) {
+            if (side == 0) {
+                opened = TPlateDesign();
+                DropSpareResultBlock(); // the open's rasters find no memory kept: as cold as the baseline's
+            } else {
+                decoded.assign(decoded.size(), QImage());
+            }
         });
     state.counters["file_MB"] = double(QFile(Saved().path).size()) / 1e6;
 }
@@ -151,6 +159,10 @@ void BM_SaveLargestDesign(benchmark::State &state)
             for (size_t i = 0; i < pngs.size(); ++i)
                 pngs[i] = EncodeRasterPng(design.Layers[i].Raster);
             benchmark::DoNotOptimize(pngs.data());
+        },
+        [&](int side) {
+            if (side == 1)
+                pngs.assign(pngs.size(), QByteArray());
         });
 }
 

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <span>
+#include <tuple>
 
 using namespace knot;
 using knot::test::Picture;
@@ -272,26 +273,24 @@ QByteArray PngClaiming(int width, int height)
 // A small valid design's entries: a text layer and a picture layer from a JPEG file.
 std::vector<Entry> BaseEntries()
 {
-    TPlateDesign design;
-    design.Layers.push_back(TextLayer(QStringLiteral("字"), 1, 1));
-    design.Layers.push_back(ImageLayer(TKnotImageLayerData{}, {QStringLiteral("a.jpg"), Jpeg(Photo(8, 8))}, {}));
-    design.LayerIndex = 1;
-    return EntriesOf(Written(design));
-}
-
-QJsonObject BaseJson()
-{
-    std::vector<Entry> entries = BaseEntries();
-    return QJsonDocument::fromJson(Named(entries, "design.json").bytes).object();
+    static const std::vector<Entry> base = [] {
+        TPlateDesign design;
+        design.Layers.push_back(TextLayer(QStringLiteral("字"), 1, 1));
+        design.Layers.push_back(ImageLayer(TKnotImageLayerData{}, {QStringLiteral("a.jpg"), Jpeg(Photo(8, 8))}, {}));
+        design.LayerIndex = 1;
+        return EntriesOf(Written(design));
+    }();
+    return base;
 }
 
 // The base design with design.json changed.
 QByteArray WithJson(const std::function<void(QJsonObject &)> &change)
 {
     std::vector<Entry> entries = BaseEntries();
-    QJsonObject json = BaseJson();
-    change(json);
-    Named(entries, "design.json").bytes = QJsonDocument(json).toJson();
+    Entry &json = Named(entries, "design.json");
+    QJsonObject object = QJsonDocument::fromJson(json.bytes).object();
+    change(object);
+    json.bytes = QJsonDocument(object).toJson();
     return ZipOf(entries);
 }
 

@@ -1,12 +1,14 @@
 // Saving and opening the largest design: a 500 x 500 plate at knot size 19, a layer of a
 // 4000 x 3000 photo (a JPEG of noise, loaded from its file) and twelve text layers. Each case
 // is timed in pairs with its baseline, the pair's order alternating; the counters are the
-// medians of the pairs' ratios.
+// medians of the pairs' ratios, by the wall clock and by the process's processor time (x_..._cpu:
+// the work of every thread, whatever else the machine runs; opening decodes a large source
+// picture on a second thread, which the wall clock counts once and the processor time in full).
 //
 // - open (LoadDesignFile) against decoding its pictures and inflating its rasters alone: the
 //   JPEG decoded from bytes in memory and each raster's PNG decoded by Qt's reader from bytes
 //   in memory, as the file holds them, into the format the PNG is in (x_decode; the goal is
-//   at most 1.2). The open starts with no spare raster memory, as cold as the baseline;
+//   at most 1.2). Each side first lets go, untimed, of what it made the time before;
 // - save (SaveDesignFile) against encoding its rasters as PNG alone (x_encode).
 #include "NoisePhoto.h"
 #include "PairedTiming.h"
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <vector>
 
 using namespace knot;
@@ -64,6 +67,43 @@ const TPlateDesign &LargestDesign()
     return design;
 }
 
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// bench::Paired's pairs, also timed by the processor: counters `ratio` and `ratio`_cpu. Before each
+// side, untimed, `release` lets go of what the last pair made, so neither side times freeing it.
+template <typename Work, typename Baseline, typename Release>
+void PairedWithProcessor(benchmark::State &state, const std::string &ratio, Work work, Baseline baseline,
+                         Release release)
+{
+    baseline();
+    std::vector<double> wall, processor, baseWall;
+    bool workFirst = false;
+    for (auto _ : state) {
+        workFirst = !workFirst;
+        double w[2], p[2]; // [0] the work, [1] the baseline
+        for (int side : {workFirst ? 0 : 1, workFirst ? 1 : 0}) {
+            release(side);
+            const double p0 = ProcessSeconds();
+            const auto t0 = bench::Clock::now();
+            side == 0 ? work() : baseline();
+            w[side] = bench::Seconds(t0, bench::Clock::now());
+            p[side] = ProcessSeconds() - p0;
+        }
+        state.SetIterationTime(w[0]);
+        wall.push_back(w[0] / w[1]);
+        processor.push_back(p[0] / p[1]);
+        baseWall.push_back(w[1]);
+    }
+    state.counters[ratio] = bench::Median(wall);
+    state.counters[ratio + "_cpu"] = bench::Median(processor);
+    state.counters["baseline_ms"] = bench::Median(baseWall) * 1000;
+}
+
 // A place for the design file, written once.
 struct SavedDesign {
     QTemporaryDir dir;
@@ -85,20 +125,25 @@ void BM_OpenLargestDesign(benchmark::State &state)
         pngs.push_back(EncodeRasterPng(layer.Raster));
     TPlateDesign opened;
     std::vector<QImage> decoded(pngs.size() + 1);
-    bench::Paired(
+    PairedWithProcessor(
         state, "x_decode",
         [&] {
-            opened = TPlateDesign(); // the last one let go first, as the baseline's pictures are
-            DropSpareResultBlock();
             opened = LoadDesignFile(Saved().path);
             benchmark::DoNotOptimize(opened.Layers.data());
         },
         [&] {
-            decoded.assign(decoded.size(), QImage());
             decoded[0] = DecodeJpeg(design.Layers[0].File.Bytes);
             for (size_t i = 0; i < pngs.size(); ++i)
                 decoded[i + 1] = QImage::fromData(pngs[i], "png");
             benchmark::DoNotOptimize(decoded.data());
+        },
+        [&](int side) {
+            if (side == 0) {
+                opened = TPlateDesign();
+                DropSpareResultBlock(); // the open's rasters find no memory kept: as cold as the baseline's
+            } else {
+                decoded.assign(decoded.size(), QImage());
+            }
         });
     state.counters["file_MB"] = double(QFile(Saved().path).size()) / 1e6;
 }
@@ -108,12 +153,16 @@ void BM_SaveLargestDesign(benchmark::State &state)
     const TPlateDesign &design = LargestDesign();
     const QString path = Saved().dir.filePath(QStringLiteral("saved-again.knotplate"));
     std::vector<QByteArray> pngs(design.Layers.size());
-    bench::Paired(
+    PairedWithProcessor(
         state, "x_encode", [&] { SaveDesignFile(design, path); },
         [&] {
             for (size_t i = 0; i < pngs.size(); ++i)
                 pngs[i] = EncodeRasterPng(design.Layers[i].Raster);
             benchmark::DoNotOptimize(pngs.data());
+        },
+        [&](int side) {
+            if (side == 1)
+                pngs.assign(pngs.size(), QByteArray());
         });
 }
 

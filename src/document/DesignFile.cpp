@@ -8,6 +8,7 @@
 #include "platform/BmpWriter.h"
 #include "platform/Error.h"
 #include "platform/FileSave.h"
+#include "platform/JpegCodec.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -172,7 +173,7 @@ void Write(const TPlateDesign &design, QIODevice &out)
         const TPlateLayer &layer = design.Layers[i];
         if (!entries[i].sourceName.isEmpty()) {
             // JPEG is compressed already; BMP and icons compress well.
-            const bool jpeg = PictureFormatOfName(entries[i].sourceName) == PictureFormatOfName(QStringLiteral(".jpg"));
+            const bool jpeg = PictureFormatOfName(entries[i].sourceName)->decode == DecodeJpeg;
             add(entries[i].source, layer.File.Bytes, jpeg ? ZipWriter::Method::Store : ZipWriter::Method::Deflate);
         } else if (!entries[i].source.isEmpty()) {
             QByteArray bmp;
@@ -199,11 +200,16 @@ public:
     explicit FileBytes(qint64 size) : size_(size)
     {
         constexpr std::size_t kHugePage = std::size_t{2} << 20;
-        const std::size_t capacity = (std::size_t(size) + kHugePage) / kHugePage * kHugePage;
-        data_.reset(static_cast<char *>(std::aligned_alloc(kHugePage, capacity)));
+        if (std::size_t(size) < 2 * kHugePage) {
+            data_.reset(static_cast<char *>(std::malloc(std::size_t(size) + 1)));
+        } else {
+            const std::size_t capacity = (std::size_t(size) + kHugePage) / kHugePage * kHugePage;
+            data_.reset(static_cast<char *>(std::aligned_alloc(kHugePage, capacity)));
+            if (data_)
+                madvise(data_.get(), capacity, MADV_HUGEPAGE); // advisory
+        }
         if (!data_)
             throw std::bad_alloc();
-        madvise(data_.get(), capacity, MADV_HUGEPAGE); // advisory
     }
     char *data() { return data_.get(); }
     // The bytes, not copied: valid while this lives.

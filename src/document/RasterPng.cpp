@@ -54,7 +54,7 @@ QImage Grey(const QImage &raster)
     return grey;
 }
 
-// Colour 0 black, 1 white: Qt writes this as a 1-bit grey PNG.
+// Colour 0 black, 1 white: Qt writes this as a 1-bit PNG with a palette of the two.
 QImage BlackAndWhite(const QImage &raster)
 {
     QImage mono(raster.size(), QImage::Format_Mono);

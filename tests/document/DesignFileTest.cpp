@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <span>
+#include <tuple>
 
 using namespace knot;
 using knot::test::Picture;
@@ -272,26 +273,24 @@ QByteArray PngClaiming(int width, int height)
 // A small valid design's entries: a text layer and a picture layer from a JPEG file.
 std::vector<Entry> BaseEntries()
 {
-    TPlateDesign design;
-    design.Layers.push_back(TextLayer(QStringLiteral("字"), 1, 1));
-    design.Layers.push_back(ImageLayer(TKnotImageLayerData{}, {QStringLiteral("a.jpg"), Jpeg(Photo(8, 8))}, {}));
-    design.LayerIndex = 1;
-    return EntriesOf(Written(design));
-}
-
-QJsonObject BaseJson()
-{
-    std::vector<Entry> entries = BaseEntries();
-    return QJsonDocument::fromJson(Named(entries, "design.json").bytes).object();
+    static const std::vector<Entry> base = [] {
+        TPlateDesign design;
+        design.Layers.push_back(TextLayer(QStringLiteral("字"), 1, 1));
+        design.Layers.push_back(ImageLayer(TKnotImageLayerData{}, {QStringLiteral("a.jpg"), Jpeg(Photo(8, 8))}, {}));
+        design.LayerIndex = 1;
+        return EntriesOf(Written(design));
+    }();
+    return base;
 }
 
 // The base design with design.json changed.
 QByteArray WithJson(const std::function<void(QJsonObject &)> &change)
 {
     std::vector<Entry> entries = BaseEntries();
-    QJsonObject json = BaseJson();
-    change(json);
-    Named(entries, "design.json").bytes = QJsonDocument(json).toJson();
+    Entry &json = Named(entries, "design.json");
+    QJsonObject object = QJsonDocument::fromJson(json.bytes).object();
+    change(object);
+    json.bytes = QJsonDocument(object).toJson();
     return ZipOf(entries);
 }
 
@@ -376,6 +375,9 @@ TEST(DesignFile, RoundTripOfEdgeDesigns)
     image.RateHeight = 5;
     image.Angle = 360;
     extreme.Layers.push_back(ImageLayer(image, {QStringLiteral("a.b.JPEG"), Jpeg(Photo(3, 40))}, {}));
+    // A source this large is decoded on a second thread.
+    extreme.Layers.push_back(ImageLayer(TKnotImageLayerData{}, {QStringLiteral("large.bmp"), Bmp(Photo(300, 300))}, {}));
+    ASSERT_GT(extreme.Layers.back().File.Bytes.size(), 256 * 1024);
     extreme.LayerIndex = 0;
     ExpectSameDesign(ReadDesign(Written(extreme)), extreme);
 }
@@ -443,6 +445,45 @@ TEST(DesignFile, FailedSaveKeepsTheOldFileAndLeavesNoDebris)
     const QString nowhere = dir.filePath(QStringLiteral("nowhere/a.knotplate"));
     EXPECT_TRUE(saveFailure(SampleDesign(), nowhere).contains(QStringLiteral("不存在")));
     EXPECT_TRUE(saveFailure(SampleDesign(), QStringLiteral("/dev/null")).contains(QStringLiteral("不是普通文件")));
+}
+
+// A device that takes only so many bytes, as a full disk does.
+class FillingDevice : public QBuffer {
+public:
+    explicit FillingDevice(qint64 room) : room_(room) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (pos() + length > room_) {
+            setErrorString(QStringLiteral("no room"));
+            return -1;
+        }
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    qint64 room_;
+};
+
+TEST(DesignFile, WriteFailurePartWayGivesTheDevicesReason)
+{
+    const TPlateDesign design = SampleDesign();
+    const qint64 whole = Written(design).size();
+    for (const qint64 room : {qint64{10}, whole / 2, whole - 1}) {
+        FillingDevice device(room);
+        device.open(QIODevice::WriteOnly);
+        try {
+            WriteDesign(design, device);
+            ADD_FAILURE() << "wrote " << whole << " bytes into " << room;
+        } catch (const KnotError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("写入失败（no room）"))) << qPrintable(error.message());
+        }
+    }
+    FillingDevice enough(whole);
+    enough.open(QIODevice::WriteOnly);
+    WriteDesign(design, enough);
+    ExpectSameDesign(ReadDesign(enough.data()), design);
 }
 
 // ---- Refusals ----------------------------------------------------------------------------
@@ -553,6 +594,8 @@ TEST(DesignFile, RefusesWhatIsNotAWholeDesignWithinItsLimits)
         {"source that is no JPEG", WithEntries([](auto &e) { Named(e, "sources/1.jpg").bytes = "garbage"; }),
          "layers[1] 的源图片“a.jpg”无法读取"},
         {"empty source", WithEntries([](auto &e) { Named(e, "sources/1.jpg").bytes.clear(); }), "文件是空的"},
+        {"large source that is no JPEG", WithEntries([&](auto &e) { Named(e, "sources/1.jpg").bytes = random + random; }),
+         "layers[1] 的源图片“a.jpg”无法读取：文件已损坏或不是 JPEG 图片"},
         {"raster that is no PNG", WithEntries([](auto &e) { Named(e, "rasters/0.png").bytes = "garbage"; }),
          "layers[0] 的图层图像“rasters/0.png”无法读取：不是 PNG 图片"},
         {"raster cut short", WithEntries([](auto &e) { Named(e, "rasters/1.png").bytes.chop(30); }), "PNG 图片已损坏"},

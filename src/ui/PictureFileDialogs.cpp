@@ -86,6 +86,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget *parent)
     // Beside the file list: the widget dialog's grid has the list in its second row.
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addLayout(column, 1, grid->columnCount());
+    resize(780, 440); // the file list as wide as without the preview
     connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/Edition.h"
 #include "ui/MainWindow.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -40,7 +41,12 @@ private slots:
     void captionsCarryTheTitleOnce()
     {
         TfrmMain w;
-        QCOMPARE(CaptionAsShown(w.windowTitle()), ProductTitle() + QLatin1Char(' ') + QString::fromUtf8(knot::edition::kEditionLabel));
+        const QString label = QString::fromUtf8(knot::edition::kEditionLabel);
+        QCOMPARE(CaptionAsShown(w.windowTitle()), ProductTitle() + QLatin1Char(' ') + label);
+        // Nor is anything added to the dialogs' captions.
+        auto *dialog = w.findChild<QDialog *>(QStringLiteral("frmImageEffect"));
+        QVERIFY(dialog);
+        QCOMPARE(CaptionAsShown(dialog->windowTitle()), QStringLiteral("调整图片"));
     }
 
     void messageBoxesAreTitledWithTheProduct()

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
   fcitx5-frontend-qt6 qt6-translations-l10n
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool  # looking at the designer: a virtual screen, screenshots, driving it
   clang libclang-rt-dev llvm  # the fuzz targets: libFuzzer and the sanitizers' runtimes, llvm-symbolizer for their reports
 )
 

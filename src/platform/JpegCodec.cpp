@@ -43,8 +43,8 @@ JpegErrorManager &ErrorsOf(j_common_ptr cinfo)
 {
     JpegErrorManager &errors = ErrorsOf(cinfo);
     errors.code = cinfo->err->msg_code;
-    errors.parameters[0] = cinfo->err->msg_parm.i[0];
-    errors.parameters[1] = cinfo->err->msg_parm.i[1];
+    // Bytes, not a read of the union's member: a message may have set its text instead.
+    std::memcpy(errors.parameters, &cinfo->err->msg_parm, sizeof errors.parameters);
     std::longjmp(errors.jump, 1);
 }
 

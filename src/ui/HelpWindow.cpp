@@ -27,6 +27,10 @@ void TfrmHelp::ShowFile(const QString &Path)
         throw knot::KnotError(
             QStringLiteral("无法读取帮助文件“%1”：%2。").arg(QDir::toNativeSeparators(Path), file.errorString()));
     memHelp->setPlainText(QString::fromUtf8(file.readAll()));
+    if (!FPlaced && parentWidget()) { // first over the window; later where the user left it
+        move(parentWidget()->window()->geometry().center() - rect().center());
+        FPlaced = true;
+    }
     show();
     raise();
     activateWindow();

@@ -18,4 +18,5 @@ public:
 
 private:
     QPlainTextEdit *memHelp;
+    bool FPlaced = false;
 };

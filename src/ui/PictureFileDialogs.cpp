@@ -71,7 +71,8 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget *parent)
     setFileMode(QFileDialog::ExistingFile);
     setOption(QFileDialog::ReadOnly, false);
     setNameFilters({QStringLiteral("全部 (*.jpg *.jpeg *.bmp *.ico)"), QStringLiteral("JPEG 图片文件 (*.jpg)"),
-                    QStringLiteral("JPEG 图片文件 (*.jpeg)"), QStringLiteral("位图文件 (*.bmp)"), QStringLiteral("Icons 图标文件 (*.ico)")});
+                    QStringLiteral("JPEG 图片文件 (*.jpeg)"), QStringLiteral("位图文件 (*.bmp)"),
+                    QStringLiteral("Icons 图标文件 (*.ico)")});
 
     FPreview->setObjectName(QStringLiteral("PicturePreview"));
     FPreview->setFixedSize(kPreviewSide, kPreviewSide);
@@ -86,6 +87,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget *parent)
     // Beside the file list: the widget dialog's grid has the list in its second row.
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
         grid->addLayout(column, 1, grid->columnCount());
+    resize(780, 440); // the file list as wide as without the preview
     connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/Edition.h"
 #include "ui/MainWindow.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -41,10 +42,14 @@ private slots:
     {
         TfrmMain w;
         // The design's name comes first; the product and edition end the caption, once.
+        const QString label = QString::fromUtf8(knot::edition::kEditionLabel);
         const QString shown = CaptionAsShown(w.windowTitle());
         QCOMPARE(shown.count(ProductTitle()), 1);
-        QVERIFY2(shown.endsWith(ProductTitle() + QLatin1Char(' ') + QString::fromUtf8(knot::edition::kEditionLabel)),
-                 qPrintable(shown));
+        QVERIFY2(shown.endsWith(ProductTitle() + QLatin1Char(' ') + label), qPrintable(shown));
+        // Nor is anything added to the dialogs' captions.
+        auto *dialog = w.findChild<QDialog *>(QStringLiteral("frmImageEffect"));
+        QVERIFY(dialog);
+        QCOMPARE(CaptionAsShown(dialog->windowTitle()), QStringLiteral("调整图片"));
     }
 
     void messageBoxesAreTitledWithTheProduct()

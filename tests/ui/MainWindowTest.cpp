@@ -741,7 +741,8 @@ private slots:
         answers->SetFileAnswer(ChooseFile(out.filePath(QStringLiteral("no-such-folder/plate.jpg"))));
         QTest::mouseClick(Get<QPushButton>("btnSavePlateGrid"), Qt::LeftButton);
         QCOMPARE(answers->seen.size(), 1);
-        QVERIFY2(answers->seen.at(0).text.contains(QStringLiteral("no-such-folder")), qPrintable(answers->seen.at(0).text));
+        const QString said = answers->seen.at(0).text;
+        QVERIFY2(said.contains(QStringLiteral("no-such-folder")), qPrintable(said));
         QCOMPARE(answers->seen.at(0).over, QStringLiteral("保存字版图片")); // said while the dialog was open
         answers->TakeMessages();
         QCOMPARE(answers->dialogTitles.size(), 2);

@@ -595,7 +595,7 @@ TEST(DesignFile, RefusesWhatIsNotAWholeDesignWithinItsLimits)
          "layers[1] 的源图片“a.jpg”无法读取"},
         {"empty source", WithEntries([](auto &e) { Named(e, "sources/1.jpg").bytes.clear(); }), "文件是空的"},
         {"large source that is no JPEG", WithEntries([&](auto &e) { Named(e, "sources/1.jpg").bytes = random + random; }),
-         "layers[1] 的源图片“a.jpg”无法读取：文件已损坏或不是 JPEG 图片"},
+         "layers[1] 的源图片“a.jpg”无法读取：不是 JPEG 图片"},
         {"raster that is no PNG", WithEntries([](auto &e) { Named(e, "rasters/0.png").bytes = "garbage"; }),
          "layers[0] 的图层图像“rasters/0.png”无法读取：不是 PNG 图片"},
         {"raster cut short", WithEntries([](auto &e) { Named(e, "rasters/1.png").bytes.chop(30); }), "PNG 图片已损坏"},

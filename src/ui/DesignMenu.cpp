@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kRecentCount = 8;
 const QString kRecentKey = QStringLiteral("recentDesigns");
-const QString kFolderKey = QStringLiteral("folders/design");
+// Both design dialogs share one name, and so the folder they open in.
+const QString kDesignDialog = QStringLiteral("dlgDesign");
 
 QString DesignFilter()
 {
@@ -104,12 +105,10 @@ bool TDesignMenu::OpenDesign()
 {
     if (!MaybeSave())
         return false;
-    QFileDialog dialog(&FWindow, QStringLiteral("打开设计"), LastFolder(), DesignFilter());
-    dialog.setObjectName(QStringLiteral("dlgOpenDesign"));
+    QFileDialog dialog(&FWindow, QStringLiteral("打开设计"), QString(), DesignFilter());
+    knot::MakeWidgetDialog(dialog, kDesignDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(knot::FileNameIconProvider::Shared()); // never reads the files it lists
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     return OpenDesignFile(dialog.selectedFiles().constFirst());
@@ -127,7 +126,6 @@ bool TDesignMenu::OpenDesignFile(const QString &FileName)
         return false;
     }
     FDocument.ResetDesign(design, path, false);
-    RememberFolder(path);
     AddRecent(path);
     return true;
 }
@@ -141,17 +139,14 @@ bool TDesignMenu::SaveDesign()
 
 bool TDesignMenu::SaveDesignAs()
 {
-    const QString suggested = FDocument.FileName().isEmpty()
-                                  ? QDir(LastFolder()).filePath(QStringLiteral("未命名") + QLatin1String(knot::kDesignFileExtension))
-                                  : FDocument.FileName();
-    QFileDialog dialog(&FWindow, QStringLiteral("保存设计"), suggested, DesignFilter());
-    dialog.setObjectName(QStringLiteral("dlgSaveDesign"));
+    QFileDialog dialog(&FWindow, QStringLiteral("保存设计"), QString(), DesignFilter());
+    knot::MakeWidgetDialog(dialog, kDesignDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(knot::kDesignFileExtension).mid(1));
-    dialog.selectFile(suggested);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(knot::FileNameIconProvider::Shared());
+    dialog.selectFile(FDocument.FileName().isEmpty()
+                          ? QStringLiteral("未命名") + QLatin1String(knot::kDesignFileExtension)
+                          : FDocument.FileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     QString path = dialog.selectedFiles().constFirst();
@@ -170,7 +165,6 @@ bool TDesignMenu::SaveTo(const QString &FileName)
         return false;
     }
     FDocument.MarkSaved(FileName);
-    RememberFolder(FileName);
     AddRecent(FileName);
     emit Saved(FileName);
     return true;
@@ -208,13 +202,3 @@ void TDesignMenu::FillRecentMenu()
     FRecentMenu->setEnabled(!recent.isEmpty());
 }
 
-QString TDesignMenu::LastFolder() const
-{
-    const QString folder = QSettings().value(kFolderKey).toString();
-    return folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder;
-}
-
-void TDesignMenu::RememberFolder(const QString &FileName)
-{
-    QSettings().setValue(kFolderKey, QFileInfo(FileName).absolutePath());
-}

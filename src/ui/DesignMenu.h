@@ -48,8 +48,6 @@ private:
     bool SaveTo(const QString &FileName);
     void AddRecent(const QString &FileName);
     void FillRecentMenu();
-    QString LastFolder() const;
-    void RememberFolder(const QString &FileName);
 
     QWidget &FWindow;
     TPlateDocument &FDocument;

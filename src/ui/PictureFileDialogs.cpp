@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSettings>
 #include <QMimeDatabase>
 #include <QVBoxLayout>
 
@@ -52,21 +53,30 @@ struct SaveFilter {
 const SaveFilter kSaveFilters[] = {{QStringLiteral("JPEG 图片文件 (*.jpg)"), QStringLiteral(".jpg")},
                                    {QStringLiteral("位图文件 (*.bmp)"), QStringLiteral(".bmp")}};
 
+} // namespace
+
 // Widget dialogs, so that the icon provider and the preview apply and tests can drive them.
-void MakeWidgetDialog(QFileDialog &dialog, const QString &objectName)
+void knot::MakeWidgetDialog(QFileDialog &dialog, const QString &objectName)
 {
     dialog.setObjectName(objectName);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setIconProvider(knot::FileNameIconProvider::Shared());
     dialog.setSizeGripEnabled(true);
+    const QString key = QStringLiteral("folders/") + objectName;
+    const QString folder = QSettings().value(key).toString();
+    if (!folder.isEmpty() && QDir(folder).exists())
+        dialog.setDirectory(folder);
+    QObject::connect(&dialog, &QFileDialog::accepted, &dialog, [&dialog, key] {
+        const QStringList files = dialog.selectedFiles();
+        if (!files.isEmpty())
+            QSettings().setValue(key, QFileInfo(files.constFirst()).absolutePath());
+    });
 }
-
-} // namespace
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget *parent)
     : QFileDialog(parent, QStringLiteral("打开图片")), FPreview(new QLabel), FPreviewSize(new QLabel)
 {
-    MakeWidgetDialog(*this, QStringLiteral("dlgOpenPicture"));
+    knot::MakeWidgetDialog(*this, QStringLiteral("dlgOpenPicture"));
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setOption(QFileDialog::ReadOnly, false);
@@ -116,7 +126,7 @@ void TOpenPictureDialog::ShowPreview(const QString &Path)
 
 TSavePlateDialog::TSavePlateDialog(QWidget *parent) : QFileDialog(parent, QStringLiteral("保存字版图片"))
 {
-    MakeWidgetDialog(*this, QStringLiteral("dlgSave"));
+    knot::MakeWidgetDialog(*this, QStringLiteral("dlgSave"));
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     QStringList filters;

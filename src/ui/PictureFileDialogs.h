@@ -21,6 +21,10 @@ public:
     static FileNameIconProvider *Shared();
 };
 
+// A widget file dialog of the program: named, listing files by name only. It opens in the
+// folder where the dialog of that name was last answered, and remembers the folder then.
+void MakeWidgetDialog(QFileDialog &dialog, const QString &objectName);
+
 } // namespace knot
 
 // The open dialog of 打开图片: the picture files an image layer can load, with a preview

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -84,6 +85,8 @@ class DesignWindowTest : public QObject {
         QTest::mouseRelease(grid, Qt::LeftButton, Qt::ControlModifier, KnotCentre(20, 20));
     }
 
+    static QStringList TDesignMenuRecent() { return QSettings().value(QStringLiteral("recentDesigns")).toStringList(); }
+
     QStringList Rows()
     {
         QStringList rows;
@@ -110,6 +113,7 @@ private slots:
 
     void init()
     {
+        QSettings().clear(); // no recent designs or folders from an earlier run
         answers = std::make_unique<ModalAnswerer>();
         NewWindow();
     }
@@ -144,8 +148,14 @@ private slots:
 
         w.reset();
         NewWindow();
-        answers->SetFileAnswer(ChooseFile(path));
+        QString openedIn; // the folder of the last answered design dialog
+        answers->SetFileAnswer([&](QFileDialog &dialog) {
+            openedIn = dialog.directory().absolutePath();
+            ChooseFile(path)(dialog);
+        });
         Keys(Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(openedIn, QDir(dir.path()).absolutePath());
+        QCOMPARE(TDesignMenuRecent(), QStringList{path});
         QCOMPARE(Rows(), rows);
         QCOMPARE(w->Plate().PlateBitmap(), before);
         QVERIFY(!w->Document().UndoStack().canUndo());

@@ -82,16 +82,9 @@ void TPlateModel::SetPlateData(const TPlateGridData &Data)
     // Everything that can fail comes before the first field changes, so a plate that
     // cannot be had leaves the settings, rasters and picture as they were.
     const int margin = MarginFor(Data.Width, Data.Height, Data.KnotSize);
-    const int w = std::max(Data.Width, 0);
-    const int h = std::max(Data.Height, 0);
-    TRedrawMemory memory = ReserveRedraw(w, h, PictureSizeOf(w, h, std::max(Data.KnotSize, 0), margin));
+    TRedrawMemory memory = ReservePlate(Data, margin);
     const bool changed = Data != PlateData();
-    FPlateWidth = Data.Width;
-    FPlateHeight = Data.Height;
-    FKnotSize = Data.KnotSize;
-    FBackColor = Data.BackColor;
-    FFaceColor = Data.FaceColor;
-    FMargin = margin;
+    StorePlateData(Data, margin);
     if (FUpdateCount > 0)
         FDrawn = false;
     else
@@ -99,6 +92,24 @@ void TPlateModel::SetPlateData(const TPlateGridData &Data)
     if (changed)
         emit PlateDataChanged();
     Paint();
+}
+
+// What a redraw of a plate of these settings must allocate.
+TPlateModel::TRedrawMemory TPlateModel::ReservePlate(const TPlateGridData &Data, int Margin)
+{
+    const int w = std::max(Data.Width, 0);
+    const int h = std::max(Data.Height, 0);
+    return ReserveRedraw(w, h, PictureSizeOf(w, h, std::max(Data.KnotSize, 0), Margin));
+}
+
+void TPlateModel::StorePlateData(const TPlateGridData &Data, int Margin)
+{
+    FPlateWidth = Data.Width;
+    FPlateHeight = Data.Height;
+    FKnotSize = Data.KnotSize;
+    FBackColor = Data.BackColor;
+    FFaceColor = Data.FaceColor;
+    FMargin = Margin;
 }
 
 TPlateGridData TPlateModel::PlateData() const
@@ -785,17 +796,9 @@ void TPlateModel::SetDesign(const TPlateDesign &Design)
             files.push_back(layer.File);
         }
     }
-    const TPlateGridData &data = Design.Plate;
-    const int margin = MarginFor(data.Width, data.Height, data.KnotSize);
-    const int w = std::max(data.Width, 0);
-    const int h = std::max(data.Height, 0);
-    TRedrawMemory memory = ReserveRedraw(w, h, PictureSizeOf(w, h, std::max(data.KnotSize, 0), margin));
-    FPlateWidth = data.Width;
-    FPlateHeight = data.Height;
-    FKnotSize = data.KnotSize;
-    FBackColor = data.BackColor;
-    FFaceColor = data.FaceColor;
-    FMargin = margin;
+    const int margin = MarginFor(Design.Plate.Width, Design.Plate.Height, Design.Plate.KnotSize);
+    TRedrawMemory memory = ReservePlate(Design.Plate, margin);
+    StorePlateData(Design.Plate, margin);
     FLayerKinds.swap(kinds);
     FFontLayers.swap(fonts);
     FImageLayers.swap(images);

@@ -128,6 +128,8 @@ private:
     QSize PictureSize() const;
     TRedrawMemory ReserveRedraw(int Width, int Height, QSize Picture);
     TRedrawMemory ReserveRedraw();
+    TRedrawMemory ReservePlate(const TPlateGridData &Data, int Margin);
+    void StorePlateData(const TPlateGridData &Data, int Margin);
     void Redraw(TRedrawMemory &&Memory);
     void Refresh(TRedrawMemory &&Memory, const QRegion &Knots);
     void RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells);

@@ -37,10 +37,7 @@ class DesignWindowTest : public QObject {
     template <typename T>
     T *Get(const char *name)
     {
-        T *child = w->findChild<T *>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        return knot::test::Control<T>(w.get(), name);
     }
 
     void NewWindow()

@@ -72,10 +72,7 @@ class MainWindowTest : public QObject {
     template <typename T>
     T *Get(const char *name)
     {
-        T *child = w->findChild<T *>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        return knot::test::Control<T>(w.get(), name);
     }
     QLineEdit *Edit(const char *name) { return Get<QLineEdit>(name); }
     TUpDown *Spin(const char *name) { return Get<TUpDown>(name); }

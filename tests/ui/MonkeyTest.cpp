@@ -4,6 +4,7 @@
 // show the plate as it is: the list names its layers in order, the selected row is the
 // current layer, the fields show the current layer's values, and no error box came from
 // anything but bad input.
+#include "UiTestSupport.h"
 #include "document/LayerListModel.h"
 #include "platform/Raster.h"
 #include "ui/Application.h"
@@ -54,10 +55,7 @@ class MonkeyTest : public QObject {
     template <typename T>
     T *Get(const char *name)
     {
-        T *child = w->findChild<T *>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        return knot::test::Control<T>(w.get(), name);
     }
 
     void AnswerModal()

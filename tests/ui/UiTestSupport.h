@@ -15,6 +15,16 @@
 
 namespace knot::test {
 
+// A control of a form by its object name; a missing one ends the test program.
+template <typename T>
+T *Control(const QObject *form, const char *name)
+{
+    T *child = form->findChild<T *>(QLatin1String(name));
+    if (!child)
+        qFatal("no control %s", name);
+    return child;
+}
+
 // A message box as the user saw it.
 struct SeenMessage {
     QString title;

@@ -283,7 +283,7 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
             Apply(RowFor(option, job), option, cursor, job);
         }
         if (job.output.isEmpty())
-            throw Usage{QStringLiteral("缺少输出文件：请用 -o 文件名.jpg 或 -o 文件名.bmp。")};
+            throw Usage{QStringLiteral("缺少输出文件：请用 -o 文件名.jpg、-o 文件名.bmp 或 -o 文件名.png。")};
         if (!IsSavablePictureName(job.output))
             throw Usage{QStringLiteral("-o 的文件扩展名必须是 %1，而不是“%2”。").arg(SavableExtensions(), job.output)};
     } catch (const Usage &usage) {

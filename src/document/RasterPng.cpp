@@ -3,74 +3,18 @@
 #include "layers/ResultRaster.h"
 #include "platform/Error.h"
 #include "platform/PictureReadErrors.h"
+#include "platform/PngWriter.h"
 #include "platform/Raster.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QImageWriter>
-
-#include <cstring>
 
 namespace knot {
 namespace {
 
 const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
-// Qt's writer takes a quality and makes a deflate level of it: 80 is level 1.
-constexpr int kPngQuality = 80;
-
 constexpr int kReaderAllocationLimitMb = int(kMaxPicturePixels * 4 / (1024 * 1024)) + 1;
-
-enum class Colours { BlackAndWhite, Grey, Colour };
-
-Colours ColoursOf(const QImage &raster)
-{
-    bool blackAndWhite = true;
-    for (int y = 0; y < raster.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(raster.constScanLine(y));
-        for (int x = 0; x < raster.width(); ++x) {
-            const QRgb c = row[x] & 0xFFFFFFu;
-            if (c == 0 || c == 0xFFFFFFu)
-                continue;
-            blackAndWhite = false;
-            if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))
-                return Colours::Colour;
-        }
-    }
-    return blackAndWhite ? Colours::BlackAndWhite : Colours::Grey;
-}
-
-QImage Grey(const QImage &raster)
-{
-    QImage grey(raster.size(), QImage::Format_Grayscale8);
-    if (grey.isNull())
-        throw KnotError(QStringLiteral("内存不足"));
-    for (int y = 0; y < raster.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(raster.constScanLine(y));
-        uchar *out = grey.scanLine(y);
-        for (int x = 0; x < raster.width(); ++x)
-            out[x] = uchar(row[x] & 0xFF);
-    }
-    return grey;
-}
-
-// Colour 0 black, 1 white: Qt writes this as a 1-bit PNG with a palette of the two.
-QImage BlackAndWhite(const QImage &raster)
-{
-    QImage mono(raster.size(), QImage::Format_Mono);
-    if (mono.isNull())
-        throw KnotError(QStringLiteral("内存不足"));
-    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    for (int y = 0; y < raster.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(raster.constScanLine(y));
-        uchar *out = mono.scanLine(y);
-        std::memset(out, 0, size_t(mono.bytesPerLine()));
-        for (int x = 0; x < raster.width(); ++x)
-            if (row[x] & 0xFFFFFFu)
-                out[x >> 3] |= uchar(0x80 >> (x & 7));
-    }
-    return mono;
-}
 
 // In the raster format, in the memory the image pipeline's results lie in: large blocks ask for
 // huge pages, and fresh memory costs here several times the conversion itself.
@@ -103,26 +47,10 @@ QImage Converted(const QImage &image)
 
 QByteArray EncodeRasterPng(const QImage &raster)
 {
-    const QImage own = AsRaster(raster);
-    QImage image;
-    switch (ColoursOf(own)) {
-    case Colours::BlackAndWhite:
-        image = BlackAndWhite(own);
-        break;
-    case Colours::Grey:
-        image = Grey(own);
-        break;
-    case Colours::Colour:
-        image = own;
-        break;
-    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(kPngQuality);
-    if (!writer.write(image))
-        throw KnotError(QStringLiteral("无法写成 PNG（%1）").arg(writer.errorString()));
+    WritePng(raster, buffer, PngPacking::Fast);
     return bytes;
 }
 

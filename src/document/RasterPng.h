@@ -7,9 +7,7 @@
 // message is the reason only.
 namespace knot {
 
-// The smallest lossless PNG of the raster's colours: 1-bit when every pixel is pure black or
-// white, 8-bit grey when every pixel is grey, 24-bit colour otherwise. Deflate level 1: the
-// larger levels cost several times the time for a few per cent.
+// The smallest lossless PNG of the raster's colours (WritePng).
 QByteArray EncodeRasterPng(const QImage &raster);
 
 // The PNG as a kRasterFormat raster. Its header is read first: a picture of more than

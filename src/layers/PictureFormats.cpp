@@ -7,6 +7,7 @@
 #include "platform/IconDirectory.h"
 #include "platform/JpegCodec.h"
 #include "platform/PictureReadErrors.h"
+#include "platform/PngWriter.h"
 #include "platform/Raster.h"
 
 #include <QBuffer>
@@ -143,7 +144,7 @@ QImage DecodeIcon(const QByteArray &bytes)
     return OnWhite(largest);
 }
 
-enum { kJpeg, kBmp, kIcon, kFormatCount };
+enum { kJpeg, kBmp, kPng, kIcon, kFormatCount };
 
 const std::array<PictureFormat, kFormatCount> &Table()
 {
@@ -152,6 +153,8 @@ const std::array<PictureFormat, kFormatCount> &Table()
         {QStringLiteral("JPEG（质量 90）"), {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}, DecodeJpeg,
          EncodeJpeg},
         {QStringLiteral("24 位 BMP"), {QStringLiteral(".bmp")}, DecodeBmp, EncodeBmp},
+        // Written only: the program does not load PNG pictures yet.
+        {QStringLiteral("PNG（无损）"), {QStringLiteral(".png")}, nullptr, WritePlatePng},
         {QStringLiteral("图标"), {QStringLiteral(".ico")}, DecodeIcon, nullptr},
     }};
     return formats;

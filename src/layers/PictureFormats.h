@@ -16,7 +16,8 @@ namespace knot {
 struct PictureFormat {
     QString description;    // as the command line's help names it: "24 位 BMP"
     QStringList extensions; // lower-case, with the dot; the first is the one names are given
-    // The file's whole contents to a kRasterFormat picture of at least 1 x 1 pixels.
+    // The file's whole contents to a kRasterFormat picture of at least 1 x 1 pixels; nullptr
+    // when the program does not read this kind.
     QImage (*decode)(const QByteArray &bytes);
     // The picture to the device; nullptr when the program never writes this kind.
     void (*encode)(const QImage &picture, QIODevice &out);
@@ -24,7 +25,7 @@ struct PictureFormat {
     // punctuation: the one caller that knows the file's name adds it.
 };
 
-// JPEG, BMP, icon, in the order help texts list them.
+// JPEG, BMP, PNG, icon, in the order help texts list them.
 std::span<const PictureFormat> PictureFormats();
 
 // The extension of a file name: from the last dot of its file part (never of a folder) to

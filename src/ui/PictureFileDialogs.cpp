@@ -51,7 +51,8 @@ struct SaveFilter {
     QString Extension;
 };
 const SaveFilter kSaveFilters[] = {{QStringLiteral("JPEG 图片文件 (*.jpg)"), QStringLiteral(".jpg")},
-                                   {QStringLiteral("位图文件 (*.bmp)"), QStringLiteral(".bmp")}};
+                                   {QStringLiteral("位图文件 (*.bmp)"), QStringLiteral(".bmp")},
+                                   {QStringLiteral("PNG 图片文件 (*.png)"), QStringLiteral(".png")}};
 
 } // namespace
 

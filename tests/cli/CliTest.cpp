@@ -90,21 +90,25 @@ TEST_F(CliTest, RendersTheSamePlateAsTheModel)
     EXPECT_EQ(saved, plate.PlateBitmap());
 }
 
-TEST_F(CliTest, WritesJpegOrBmpByExtension)
+TEST_F(CliTest, WritesJpegBmpOrPngByExtension)
 {
-    for (const char *name : {"a.jpg", "b.JPEG", "c.bmp"}) {
-        const QString output = Path(name);
-        ASSERT_EQ(Cli({QStringLiteral("render"), QStringLiteral("-o"), output}).exitCode, 0) << name;
+    struct Case {
+        const char *name;
+        QByteArray magic;
+    };
+    const Case cases[] = {{"a.jpg", "\xFF\xD8"}, {"b.JPEG", "\xFF\xD8"}, {"c.bmp", "BM"}, {"d.png", "\x89PNG"}};
+    TPlateModel defaults;
+    defaults.SetPlateData({32, 32, 11, clRed, clYellow});
+    for (const Case &c : cases) {
+        const QString output = Path(c.name);
+        ASSERT_EQ(Cli({QStringLiteral("render"), QStringLiteral("-o"), output}).exitCode, 0) << c.name;
         QFile file(output);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray head = file.read(2);
-        EXPECT_EQ(head, QString::fromUtf8(name).endsWith(QLatin1String("bmp")) ? QByteArray("BM")
-                                                                                 : QByteArray("\xFF\xD8"))
-            << name;
-        TPlateModel defaults;
-        defaults.SetPlateData({32, 32, 11, clRed, clYellow});
-        EXPECT_EQ(QImageReader(output).size(), defaults.PlateBitmap().size()) << name;
+        EXPECT_EQ(file.read(c.magic.size()), c.magic) << c.name;
+        EXPECT_EQ(QImageReader(output).size(), defaults.PlateBitmap().size()) << c.name;
     }
+    // The lossless one is the plate to the pixel.
+    EXPECT_EQ(QImage(Path("d.png")).convertToFormat(QImage::Format_RGB32), defaults.PlateBitmap());
 }
 
 TEST_F(CliTest, FailuresLeaveNoOutputAndSayWhy)
@@ -116,7 +120,7 @@ TEST_F(CliTest, FailuresLeaveNoOutputAndSayWhy)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QLatin1String("--knot-size")) && run.err.contains(QLatin1String("19")))
         << run.err.toStdString();
-    EXPECT_EQ(Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("plate.png")}).exitCode, 2);
+    EXPECT_EQ(Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("plate.gif")}).exitCode, 2);
     EXPECT_EQ(Cli({QStringLiteral("paint")}).exitCode, 2);
     EXPECT_FALSE(QFile::exists(output));
 

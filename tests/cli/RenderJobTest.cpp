@@ -104,7 +104,7 @@ TEST(RenderJob, UsageErrorsNameTheOptionAndTheAcceptedRange)
         {{"-o", "a.jpg", "--image", "x.jpg", "--bold"}, {"--bold", "--text"}},
         {{"-o", "a.jpg", "--text", "  "}, {"--text"}},
         {{"-o", "a.jpg", "--width"}, {"--width"}},
-        {{"-o", "a.png"}, {"-o", ".jpg", ".bmp"}},
+        {{"-o", "a.gif"}, {"-o", ".jpg", ".bmp", ".png"}},
         {{"--width", "10"}, {"-o"}},
         {{"-o", "a.jpg", "--sideways"}, {"--sideways"}},
     };

@@ -74,7 +74,8 @@ TEST(PictureFileNames, OneTableAnswersEveryCaller)
         {"x.Bmp", true, true, "x.Bmp"},
         {"icon.ico", true, false, "icon.ico.jpg"},
         {"icon.ICO", true, false, "icon.ICO.jpg"},
-        {"plate.png", false, false, "plate.png.jpg"},
+        {"plate.png", false, true, "plate.png"},
+        {"plate.gif", false, false, "plate.gif.jpg"},
         {"plate", false, false, "plate.jpg"},
         {"plate.jpg.bak", false, false, "plate.jpg.bak.jpg"},
         {"a.b.c.jpg", true, true, "a.b.c.jpg"},
@@ -94,13 +95,14 @@ TEST(SavePlatePicture, ExtensionChoosesTheFormat)
 {
     struct Case {
         const char *name;
-        bool jpeg;
+        const char *magic;
     };
+    const char *jpeg = "\xFF\xD8";
+    const char *png = "\x89PNG";
     const Case cases[] = {
-        {"plate.jpg", true},  {"plate.JPG", true},     {"plate.Jpg", true},
-        {"plate.jpeg", true}, {"plate.JPEG", true},    {"plate.bmp", false},
-        {"plate.png", false}, {"plate", false},        {"plate.jpg.bak", false},
-        {"dir.jpg/plate", false},
+        {"plate.jpg", jpeg},  {"plate.JPG", jpeg}, {"plate.Jpg", jpeg},      {"plate.jpeg", jpeg},
+        {"plate.JPEG", jpeg}, {"plate.bmp", "BM"}, {"plate.png", png},       {"plate.PNG", png},
+        {"plate.gif", "BM"},  {"plate", "BM"},     {"plate.jpg.bak", "BM"},  {"dir.jpg/plate", "BM"},
     };
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("dir.jpg"));
@@ -109,7 +111,7 @@ TEST(SavePlatePicture, ExtensionChoosesTheFormat)
         const QString path = dir.filePath(QString::fromLatin1(c.name));
         SavePlatePicture(picture, path);
         const QByteArray bytes = ReadAll(path);
-        EXPECT_TRUE(bytes.startsWith(c.jpeg ? "\xFF\xD8" : "BM")) << c.name;
+        EXPECT_TRUE(bytes.startsWith(c.magic)) << c.name;
     }
 }
 
@@ -124,6 +126,10 @@ TEST(SavePlatePicture, SavedPictureLoadsBackAtItsSize)
 
     EXPECT_EQ(LoadPictureFile(bmp), picture);
     EXPECT_EQ(LoadPictureFile(jpg).size(), picture.size());
+
+    const QString png = dir.filePath(QStringLiteral("plate.png"));
+    SavePlatePicture(picture, png);
+    EXPECT_EQ(AsRaster(QImage(png).convertToFormat(kRasterFormat)), picture) << "PNG is not lossless";
 
     const QByteArray first = ReadAll(jpg);
     SavePlatePicture(picture, jpg);

@@ -675,8 +675,11 @@ private slots:
         QTest::newRow("bmp") << QStringLiteral("plate.bmp") << jpeg << QStringLiteral("plate.bmp") << QByteArray("BM");
         QTest::newRow("jpeg") << QStringLiteral("plate.jpeg") << jpeg << QStringLiteral("plate.jpeg.jpg")
                               << QByteArray("\xFF\xD8");
-        QTest::newRow("png, bitmaps") << QStringLiteral("p.png") << bitmap << QStringLiteral("p.png.jpg")
-                                      << QByteArray("\xFF\xD8");
+        QTest::newRow("png, bitmaps") << QStringLiteral("p.png") << bitmap << QStringLiteral("p.png")
+                                      << QByteArray("\x89PNG");
+        QTest::newRow("no extension, png") << QStringLiteral("plate") << QStringLiteral("PNG 图片文件 (*.png)")
+                                           << QStringLiteral("plate.png") << QByteArray("\x89PNG");
+        QTest::newRow("gif") << QStringLiteral("p.gif") << jpeg << QStringLiteral("p.gif.jpg") << QByteArray("\xFF\xD8");
     }
 
     void savesWithTheExtensionRules()
@@ -692,7 +695,7 @@ private slots:
         QCOMPARE(answers->dialogTitles, QStringList{QStringLiteral("保存字版图片")});
         QFile file(out.filePath(written));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
-        QVERIFY(file.read(2).startsWith(magic));
+        QVERIFY(file.read(magic.size()) == magic);
         QCOMPARE(QImage(out.filePath(written)).size(), Plate().PlateBitmap().size());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 1);
         QCOMPARE(saved.size(), 1);

@@ -134,13 +134,15 @@ QRectF ChartPainter::KnotRectMm(int page, int column, int row) const
                   layout_.KnotsTopMm() + (row - block.shownRows.first) * k, k, k);
 }
 
-void ChartPainter::Paint(QPagedPaintDevice &device) const
+void ChartPainter::Paint(QPagedPaintDevice &device, int first, int last) const
 {
+    first = std::clamp(first, 0, PageCount() - 1);
+    last = last < 0 ? PageCount() - 1 : std::clamp(last, first, PageCount() - 1);
     QPainter painter(&device);
     if (!painter.isActive())
         throw KnotError(QStringLiteral("无法在这个设备上绘制图表"));
-    for (int page = 0; page < PageCount(); ++page) {
-        if (page > 0)
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
             device.newPage();
         PaintPage(painter, page);
     }

@@ -48,8 +48,9 @@ public:
 
     // Page 0 is the overview. The painter must be active on its device.
     void PaintPage(QPainter &painter, int page) const;
-    // Every page, a new one started before each but the first.
-    void Paint(QPagedPaintDevice &device) const;
+    // The pages from first to last (0-based; -1: to the end), a new one started before each
+    // but the first.
+    void Paint(QPagedPaintDevice &device, int first = 0, int last = -1) const;
 
     // Where a block's page draws a knot it shows, in millimetres from the page's corner.
     QRectF KnotRectMm(int page, int column, int row) const;

@@ -38,8 +38,9 @@ void CheckSpans(const ChartLayout &at, int count, int fit, int blockSize, bool c
         EXPECT_EQ(shown.first, std::max(own.first - kChartOverlap, 0));
         EXPECT_EQ(shown.last, std::min(own.last + kChartOverlap, count - 1));
         EXPECT_LE(shown.Count(), fit);
-        if (fit - 2 * kChartOverlap >= 10 && count > fit)
+        if (fit - 2 * kChartOverlap >= 10 && count > fit) {
             EXPECT_EQ(own.first % 10, 0) << "a block starts inside a ten-knot band";
+        }
     }
     const int bands = columns ? at.bandsAcross : at.bandsDown;
     for (int i = 0; i < count; ++i)

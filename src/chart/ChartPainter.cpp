@@ -333,7 +333,7 @@ void ChartPainter::PaintBlock(QPainter &painter, double scale, int page) const
     painter.drawLines(thick.data(), static_cast<int>(thick.size()));
 
     // Numbers of the plate on all four sides; counts right of the rows and below the columns.
-    const double pad = 0.4;
+    const double pad = 0.7; // keeps the numbers off the thick lines
     const QFont numbers = ChartFont(at.labelFontMm);
     painter.setFont(numbers);
     const double rightX = x0 + shownWidth;

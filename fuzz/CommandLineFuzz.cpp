@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "chart/ChartPdf.h"
 #include "cli/Commands.h"
 #include "cli/RenderJob.h"
 #include "layers/PictureFile.h"
@@ -11,7 +12,7 @@
 // The command line from its bytes: arguments separated by zero bytes, decoded as the program
 // decodes its argv, then read as the arguments of "render". Whatever the parser accepts must
 // be a job the plate can be given: every number inside its option's range, an output name a
-// plate can be saved under, no empty text.
+// plate can be saved under (or a chart's), no empty text.
 namespace {
 
 using namespace knot;
@@ -41,7 +42,10 @@ void CheckRange(const RenderOption &option, std::int32_t value)
 
 void CheckJob(const RenderJob &job)
 {
-    fuzz::Check(IsSavablePictureName(job.output), QStringLiteral("output \"%1\" accepted").arg(job.output));
+    fuzz::Check(IsSavablePictureName(job.output) || IsChartFileName(job.output),
+                QStringLiteral("output \"%1\" accepted").arg(job.output));
+    fuzz::Check(job.chartOption.isEmpty() || IsChartFileName(job.output),
+                QStringLiteral("%1 accepted for a picture").arg(job.chartOption));
     fuzz::Check(job.plate.BackColor <= 0xFFFFFF && job.plate.FaceColor <= 0xFFFFFF,
                 QStringLiteral("a colour beyond 24 bits accepted"));
     for (const RenderOption &option : RenderOptions()) {
@@ -61,6 +65,11 @@ void CheckJob(const RenderJob &job)
                            for (const LayerRequest &layer : job.layers)
                                CheckRange(option, layer.kind == LayerRequest::Kind::Text ? layer.text.*field.text
                                                                                          : layer.image.*field.image);
+                       },
+                       [&](double ChartPage::*field) {
+                           const double value = job.chart.page.*field;
+                           fuzz::Check(value >= option.range->minimum && value <= option.range->maximum,
+                                       QStringLiteral("%1 accepted %2").arg(QLatin1String(option.name)).arg(value));
                        },
                        [](auto) {},
                    },

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "chart/ChartPdf.h"
 #include "cli/RenderJob.h"
 #include "document/DesignFile.h"
 #include "layers/PictureFormats.h"
@@ -7,6 +8,7 @@
 #include "platform/Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 #include <cerrno>
@@ -28,7 +30,13 @@ int Render(const QStringList &arguments, QTextStream &err)
     try {
         TPlateModel plate;
         BuildPlate(job, plate);
-        plate.SaveToFile(job.output);
+        if (IsChartFileName(job.output))
+            WriteChartPdf(job.output,
+                          ChartPainter(ChartPlateOf(plate, job.design.isEmpty() ? QString()
+                                                                           : QFileInfo(job.design).completeBaseName()),
+                                       job.chart));
+        else
+            plate.SaveToFile(job.output);
         if (!job.saveDesign.isEmpty())
             SaveDesignFile(plate.Design(), job.saveDesign);
     } catch (const KnotError &error) {
@@ -67,12 +75,14 @@ QString OptionLine(const RenderOption &option, int indent, const QString &extra)
 }
 
 // Where --help lists an option.
-enum class HelpGroup { Hidden, Plate, ImageStart, Image, TextStart, Text, BothLayers };
+enum class HelpGroup { Hidden, Plate, Chart, ImageStart, Image, TextStart, Text, BothLayers };
 
 HelpGroup GroupOf(const RenderOption &option)
 {
     if (!option.help)
         return HelpGroup::Hidden;
+    if (IsChartOption(option))
+        return HelpGroup::Chart;
     if (const auto *action = std::get_if<RenderAction>(&option.target)) {
         if (*action == RenderAction::AddImageLayer)
             return HelpGroup::ImageStart;
@@ -135,11 +145,15 @@ QString HelpText()
         if (format.decode)
             loaded += format.extensions;
     }
+    saved += QStringLiteral("%1 为可打印的多页图表（第 1 页总览，其后每页一块）").arg(QLatin1String(kChartFileExtension));
     help += QStringLiteral("输出文件的扩展名决定格式：%1。\n\n").arg(saved.join(QStringLiteral("，")));
 
     help += QStringLiteral("字版选项：\n");
     help += OptionLines(HelpGroup::Plate, 2);
     help += QStringLiteral("  颜色 C 为 #RRGGBB，或下列 16 种标准颜色名之一：\n    %1\n\n").arg(ColorNames());
+
+    help += QStringLiteral("图表选项（只用于 -o 文件名%1）：\n").arg(QLatin1String(kChartFileExtension));
+    help += OptionLines(HelpGroup::Chart, 2) + u'\n';
 
     help += QStringLiteral("图层按给出的顺序加入；每个图层的选项写在它后面，直到下一个图层为止。\n\n");
     help += OptionLines(HelpGroup::ImageStart, 2, QStringLiteral("（%1）").arg(loaded.join(u' ')));

@@ -1,5 +1,6 @@
 #include "cli/RenderJob.h"
 
+#include "chart/ChartPdf.h"
 #include "document/DesignFile.h"
 #include "layers/PictureFile.h"
 #include "layers/PictureFormats.h"
@@ -60,6 +61,11 @@ const std::array kOptions = std::to_array<RenderOption>({
     {"--left", "N", PlacementField{&Image::Left, &Text::Left}, &s::LayerPlacement, "图层左上角所在的列（从 0 起）"},
     {"--top", "N", PlacementField{&Image::Top, &Text::Top}, &s::LayerPlacement, "图层左上角所在的行（从 0 起）"},
     {"--center", nullptr, RenderAction::Center, nullptr, "把图层放在字版正中"},
+
+    {"--paper", "纸张", RenderAction::Paper, nullptr, "纸张：A4 或 Letter"},
+    {"--orientation", "方向", RenderAction::Orientation, nullptr, "方向：portrait（纵向）或 landscape（横向）"},
+    {"--chart-knot-mm", "MM", &ChartPage::knotMm, &s::ChartKnotMm, "每个结在纸上的边长（毫米，可带小数）"},
+    {"--title", "文字", &ChartSettings::title, nullptr, "图表的标题"},
 });
 
 struct Cursor {
@@ -92,6 +98,31 @@ int IntValue(Cursor &cursor, const QString &option, const SettingRange &range)
                         .arg(range.maximum)
                         .arg(text)};
     return value;
+}
+
+double MillimetreValue(Cursor &cursor, const QString &option, const SettingRange &range)
+{
+    const QString text = Value(cursor, option);
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !(value >= range.minimum && value <= range.maximum))
+        throw Usage{QStringLiteral("%1 的取值必须是 %2 到 %3 之间的数，而不是“%4”。")
+                        .arg(option)
+                        .arg(range.minimum)
+                        .arg(range.maximum)
+                        .arg(text)};
+    return value;
+}
+
+// One of the words an option takes, in any letter case.
+int ChoiceValue(Cursor &cursor, const QString &option, const QStringList &choices)
+{
+    const QString text = Value(cursor, option);
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        if (text.compare(choices[i], Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    throw Usage{QStringLiteral("%1 的取值必须是 %2 之一，而不是“%3”。")
+                    .arg(option, choices.join(QStringLiteral("、")), text)};
 }
 
 TColor ColorValue(Cursor &cursor, const QString &option)
@@ -145,6 +176,8 @@ void Apply(const RenderOption &row, const QString &option, Cursor &c, RenderJob 
 {
     // RowFor has checked that the current layer, if the row needs one, is of its kind.
     const auto layer = [&job]() -> LayerRequest & { return job.layers.back(); };
+    if (IsChartOption(row) && job.chartOption.isEmpty())
+        job.chartOption = option;
     std::visit(Overloaded{
                    [&](std::int32_t TPlateGridData::*field) {
                        job.plate.*field = IntValue(c, option, *row.range);
@@ -197,8 +230,21 @@ void Apply(const RenderOption &row, const QString &option, Cursor &c, RenderJob 
                        case RenderAction::Center:
                            layer().center = true;
                            break;
+                       case RenderAction::Paper:
+                           job.chart.page.paper = ChoiceValue(c, option, {QStringLiteral("A4"), QStringLiteral("Letter")}) == 0
+                                                      ? ChartPaper::A4
+                                                      : ChartPaper::Letter;
+                           break;
+                       case RenderAction::Orientation:
+                           job.chart.page.orientation =
+                               ChoiceValue(c, option, {QStringLiteral("portrait"), QStringLiteral("landscape")}) == 0
+                                   ? ChartOrientation::Portrait
+                                   : ChartOrientation::Landscape;
+                           break;
                        }
                    },
+                   [&](double ChartPage::*field) { job.chart.page.*field = MillimetreValue(c, option, *row.range); },
+                   [&](QString ChartSettings::*field) { job.chart.*field = Value(c, option); },
                },
                row.target);
 }
@@ -209,6 +255,7 @@ QString SavableExtensions()
     for (const PictureFormat &format : PictureFormats())
         if (format.encode)
             extensions += format.extensions;
+    extensions += QLatin1String(kChartFileExtension);
     const QString last = extensions.takeLast();
     return extensions.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
 }
@@ -246,8 +293,17 @@ OptionScope ScopeOf(const RenderOption &option)
                           [](RenderAction action) {
                               return action == RenderAction::Center ? OptionScope::AnyLayer : OptionScope::Job;
                           },
+                          [](auto) { return OptionScope::Job; },
                       },
                       option.target);
+}
+
+bool IsChartOption(const RenderOption &option)
+{
+    if (const auto *action = std::get_if<RenderAction>(&option.target))
+        return *action == RenderAction::Paper || *action == RenderAction::Orientation;
+    return std::holds_alternative<double ChartPage::*>(option.target)
+           || std::holds_alternative<QString ChartSettings::*>(option.target);
 }
 
 QString DefaultText(const RenderOption &option)
@@ -260,6 +316,12 @@ QString DefaultText(const RenderOption &option)
                           [&](std::int32_t Image::*field) { return QString::number(layer.image.*field); },
                           [&](std::int32_t Text::*field) { return QString::number(layer.text.*field); },
                           [&](PlacementField field) { return QString::number(layer.image.*field.image); },
+                          [&](double ChartPage::*field) { return QString::number(job.chart.page.*field); },
+                          [](RenderAction action) {
+                              return action == RenderAction::Paper         ? QStringLiteral("A4")
+                                     : action == RenderAction::Orientation ? QStringLiteral("portrait")
+                                                                           : QString();
+                          },
                           [](auto) { return QString(); },
                       },
                       option.target);
@@ -283,9 +345,12 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
             Apply(RowFor(option, job), option, cursor, job);
         }
         if (job.output.isEmpty())
-            throw Usage{QStringLiteral("缺少输出文件：请用 -o 文件名.jpg、-o 文件名.bmp 或 -o 文件名.png。")};
-        if (!IsSavablePictureName(job.output))
+            throw Usage{QStringLiteral("缺少输出文件：请用 -o 文件名.jpg、-o 文件名.bmp、-o 文件名.png 或 -o 图表.pdf。")};
+        if (!IsSavablePictureName(job.output) && !IsChartFileName(job.output))
             throw Usage{QStringLiteral("-o 的文件扩展名必须是 %1，而不是“%2”。").arg(SavableExtensions(), job.output)};
+        if (!job.chartOption.isEmpty() && !IsChartFileName(job.output))
+            throw Usage{QStringLiteral("%1 只用于图表：输出文件的扩展名须为 %2。")
+                            .arg(job.chartOption, QLatin1String(kChartFileExtension))};
     } catch (const Usage &usage) {
         return UsageError{usage.message};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/ChartPainter.h"
 #include "layers/LayerRecords.h"
 #include "plate/PlateRecords.h"
 #include "plate/SettingRanges.h"
@@ -32,6 +33,8 @@ struct RenderJob {
     TPlateGridData plate = kStartingPlate;
     unsigned plateFieldsGiven = 0; // a bit per plate option given, in the record's order
     std::vector<LayerRequest> layers;
+    ChartSettings chart;  // when the output is a chart (.pdf)
+    QString chartOption;  // the first chart option given ("" for none)
 };
 
 struct UsageError {
@@ -57,7 +60,7 @@ struct PlacementField {
 };
 
 // What the options that set no field of a record do.
-enum class RenderAction { Output, Design, SaveDesign, AddImageLayer, AddTextLayer, Center };
+enum class RenderAction { Output, Design, SaveDesign, AddImageLayer, AddTextLayer, Center, Paper, Orientation };
 
 // Where an option's value goes. The record decides where the option may stand: plate fields
 // anywhere, image layer fields after --image, text layer fields after --text, placements
@@ -66,7 +69,8 @@ enum class RenderAction { Output, Design, SaveDesign, AddImageLayer, AddTextLaye
 using OptionTarget = std::variant<std::int32_t TPlateGridData::*, TColor TPlateGridData::*,
                                   std::int32_t TKnotImageLayerData::*, bool TKnotImageLayerData::*,
                                   std::int32_t TKnotFontLayerData::*, bool TKnotFontLayerData::*,
-                                  QString TKnotFontLayerData::*, PlacementField, RenderAction>;
+                                  QString TKnotFontLayerData::*, PlacementField, RenderAction,
+                                  double ChartPage::*, QString ChartSettings::*>;
 
 struct RenderOption {
     const char *name;          // "--width"
@@ -81,6 +85,8 @@ std::span<const RenderOption> RenderOptions();
 
 enum class OptionScope { Job, ImageLayer, TextLayer, AnyLayer };
 OptionScope ScopeOf(const RenderOption &option);
+// An option of the chart only, which needs a .pdf output.
+bool IsChartOption(const RenderOption &option);
 
 // The value an integer or colour option has when it is not given, as the parser leaves it:
 // the starting plate's or a new layer record's; empty for other options.

@@ -31,6 +31,8 @@ inline constexpr SettingRange ColorAdjustment{-100, 100, 0, 1}; // red, green, b
 inline constexpr SettingRange Threshold{0, 255, 0, 1};
 // A layer's column and row as the command line takes them (the plate itself takes any).
 inline constexpr SettingRange LayerPlacement{-1'000'000, 1'000'000, 0, 1};
+// A knot's edge on a printed chart, in millimetres.
+inline constexpr SettingRange ChartKnotMm{2, 20, 5, 1};
 } // namespace setting
 
 // The plate a new design starts with, in the designer and on the command line.

@@ -16,7 +16,21 @@ constexpr std::array<NamedColor, 16> kStandard{{
     {"blue", MakeColor(0, 0, 255)},      {"fuchsia", MakeColor(255, 0, 255)},
     {"aqua", MakeColor(0, 255, 255)},    {"white", MakeColor(255, 255, 255)},
 }};
+
+// In the order of kStandard.
+constexpr std::array<const char16_t *, 16> kChineseNames{
+    u"黑色", u"栗色", u"绿色", u"橄榄色", u"藏青", u"紫色", u"蓝绿", u"灰色",
+    u"银色", u"红色", u"亮绿", u"黄色", u"蓝色", u"紫红", u"青色", u"白色",
+};
 } // namespace
+
+QString ChineseColorName(TColor color)
+{
+    for (std::size_t i = 0; i < kStandard.size(); ++i)
+        if (kStandard[i].color == color)
+            return QString::fromUtf16(kChineseNames[i]);
+    return QString();
+}
 
 std::span<const NamedColor> StandardColors()
 {

@@ -43,6 +43,9 @@ struct NamedColor {
 };
 std::span<const NamedColor> StandardColors();
 
+// The Chinese name the colour box gives a standard colour ("红色"); empty for any other colour.
+QString ChineseColorName(TColor color);
+
 // One of the 16 standard colour names (black, maroon, ... white) or #RRGGBB.
 std::optional<TColor> ParseColor(const QString &text);
 

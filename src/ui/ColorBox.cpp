@@ -5,15 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <array>
-
 namespace {
-
-// In the order of knot::StandardColors().
-const std::array<const char16_t *, 16> kChineseNames{
-    u"黑色", u"栗色", u"绿色", u"橄榄色", u"藏青", u"紫色", u"蓝绿", u"灰色",
-    u"银色", u"红色", u"亮绿", u"黄色", u"蓝色", u"紫红", u"青色", u"白色",
-};
 
 QIcon Swatch(TColor color)
 {
@@ -33,7 +25,7 @@ TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
     setItemDelegate(new TFixedRowDelegate(16, this));
     const auto colors = knot::StandardColors();
     for (std::size_t i = 0; i < colors.size(); ++i)
-        addItem(Swatch(colors[i].color), QString::fromUtf16(kChineseNames[i]),
+        addItem(Swatch(colors[i].color), knot::ChineseColorName(colors[i].color),
                 QVariant::fromValue(static_cast<uint>(colors[i].color)));
 }
 

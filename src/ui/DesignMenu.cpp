@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
+#include "ui/ChartCommands.h"
 #include "ui/PictureFileDialogs.h"
 
 #include <QAction>
@@ -59,6 +60,10 @@ TDesignMenu::TDesignMenu(QWidget &window, TPlateDocument &document)
         if (FSavePicture)
             FSavePicture();
     });
+    file->addSeparator();
+    auto *chart = new TChartCommands(FWindow, FDocument);
+    chart->AddTo(*file);
+    connect(chart, &TChartCommands::Saved, this, &TDesignMenu::Saved);
     file->addSeparator();
     add(file, "actQuit", QStringLiteral("退出(&X)"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { FWindow.close(); });
 

@@ -1,4 +1,5 @@
 // knotplate-cli as a user runs it: a separate process, real files, exit codes.
+#include "chart/ChartPainter.h"
 #include "layers/PictureFile.h"
 #include "plate/PlateModel.h"
 #include "platform/Raster.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,6 +111,32 @@ TEST_F(CliTest, WritesJpegBmpOrPngByExtension)
     }
     // The lossless one is the plate to the pixel.
     EXPECT_EQ(QImage(Path("d.png")).convertToFormat(QImage::Format_RGB32), defaults.PlateBitmap());
+}
+
+// A chart of the plate the options describe, on the paper asked for, as the core makes it.
+TEST_F(CliTest, WritesAChartForPdf)
+{
+    const QString output = Path("福.pdf");
+    const CliRun run = Cli({QStringLiteral("render"), QStringLiteral("--width"), QStringLiteral("70"),
+                            QStringLiteral("--text"), QStringLiteral("福"), QStringLiteral("--center"),
+                            QStringLiteral("--paper"), QStringLiteral("Letter"), QStringLiteral("--orientation"),
+                            QStringLiteral("landscape"), QStringLiteral("--chart-knot-mm"), QStringLiteral("6.5"),
+                            QStringLiteral("--title"), QStringLiteral("福字"), QStringLiteral("-o"), output});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 792")) << "Letter landscape";
+
+    ChartSettings settings;
+    settings.page = {ChartPaper::Letter, ChartOrientation::Landscape, 10, 6.5, false};
+    TPlateModel plate;
+    plate.SetPlateData({70, 32, 11, clRed, clYellow});
+    const ChartPainter chart(ChartPlateOf(plate, QString()), settings);
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    EXPECT_EQ(QString::fromLatin1(pdf).count(page), chart.PageCount());
+    EXPECT_GT(chart.PageCount(), 2);
 }
 
 TEST_F(CliTest, FailuresLeaveNoOutputAndSayWhy)

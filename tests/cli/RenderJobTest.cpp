@@ -107,6 +107,12 @@ TEST(RenderJob, UsageErrorsNameTheOptionAndTheAcceptedRange)
         {{"-o", "a.gif"}, {"-o", ".jpg", ".bmp", ".png"}},
         {{"--width", "10"}, {"-o"}},
         {{"-o", "a.jpg", "--sideways"}, {"--sideways"}},
+        {{"-o", "a.pdf", "--paper", "A3"}, {"--paper", "A4", "Letter", "A3"}},
+        {{"-o", "a.pdf", "--orientation", "up"}, {"--orientation", "portrait", "landscape"}},
+        {{"-o", "a.pdf", "--chart-knot-mm", "1.9"}, {"--chart-knot-mm", "2", "20"}},
+        {{"-o", "a.pdf", "--chart-knot-mm", "5mm"}, {"--chart-knot-mm", "2", "20"}},
+        {{"-o", "a.jpg", "--title", "福"}, {"--title", ".pdf"}},
+        {{"-o", "a.doc"}, {"-o", ".pdf"}},
     };
     for (const Case &c : cases) {
         const auto parsed = ParseRenderArguments(Args(c.args));
@@ -116,6 +122,25 @@ TEST(RenderJob, UsageErrorsNameTheOptionAndTheAcceptedRange)
             EXPECT_TRUE(message.contains(QString::fromUtf8(word)))
                 << message.toStdString() << " lacks " << word;
     }
+}
+
+TEST(RenderJob, ChartOptions)
+{
+    auto parsed = ParseRenderArguments(Args({"-o", "a.PDF", "--width", "40"}));
+    ASSERT_TRUE(std::holds_alternative<RenderJob>(parsed));
+    const ChartSettings defaults = std::get<RenderJob>(parsed).chart;
+    EXPECT_EQ(defaults.page.paper, ChartPaper::A4);
+    EXPECT_EQ(defaults.page.orientation, ChartOrientation::Portrait);
+    EXPECT_EQ(defaults.page.knotMm, 5);
+
+    parsed = ParseRenderArguments(Args({"--paper", "letter", "--orientation", "Landscape", "--chart-knot-mm", "7.5",
+                                        "--title", "福 字", "-o", "c.pdf"}));
+    ASSERT_TRUE(std::holds_alternative<RenderJob>(parsed));
+    const ChartSettings chart = std::get<RenderJob>(parsed).chart;
+    EXPECT_EQ(chart.page.paper, ChartPaper::Letter);
+    EXPECT_EQ(chart.page.orientation, ChartOrientation::Landscape);
+    EXPECT_EQ(chart.page.knotMm, 7.5);
+    EXPECT_EQ(chart.title, QStringLiteral("福 字"));
 }
 
 // ---- The option table against the parser and --help -----------------------------------------
@@ -130,6 +155,8 @@ template <typename... F> Overloaded(F...) -> Overloaded<F...>;
 // The arguments that put an option where it may stand: after a layer of each kind it applies to.
 std::vector<QStringList> Contexts(const RenderOption &option)
 {
+    if (IsChartOption(option))
+        return {QStringList{QStringLiteral("-o"), QStringLiteral("a.pdf")}};
     const QStringList plate{QStringLiteral("-o"), QStringLiteral("a.jpg")};
     const QStringList image = plate + QStringList{QStringLiteral("--image"), QStringLiteral("x.jpg")};
     const QStringList text = plate + QStringList{QStringLiteral("--text"), QStringLiteral("A")};
@@ -160,6 +187,7 @@ QString FieldOf(const RenderOption &option, const RenderJob &job)
                               const LayerRequest &l = job.layers.back();
                               return number(l.kind == LayerRequest::Kind::Image ? l.image.*f.image : l.text.*f.text);
                           },
+                          [&](double ChartPage::*f) { return QString::number(job.chart.page.*f); },
                           [](auto) { return QString(); },
                       },
                       option.target);

@@ -1,0 +1,102 @@
+#include "ui/ChartDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSettings>
+
+namespace {
+
+const QString kPaperKey = QStringLiteral("chart/paper");
+const QString kOrientationKey = QStringLiteral("chart/orientation");
+const QString kKnotMmKey = QStringLiteral("chart/knotMm");
+const QString kBackNameKey = QStringLiteral("chart/backName");
+const QString kFaceNameKey = QStringLiteral("chart/faceName");
+const QString kRunListsKey = QStringLiteral("chart/runLists");
+const QString kTitleKey = QStringLiteral("chart/title");
+
+template <typename T>
+T *Named(T *control, const char *name)
+{
+    control->setObjectName(QLatin1String(name));
+    return control;
+}
+
+} // namespace
+
+TChartDialog::TChartDialog(QWidget *parent, const QString &Title)
+    : QDialog(parent), FPaper(Named(new QComboBox(this), "cmbPaper")),
+      FOrientation(Named(new QComboBox(this), "cmbOrientation")), FKnotMm(Named(new QDoubleSpinBox(this), "edtKnotMm")),
+      FTitle(Named(new QLineEdit(Title, this), "edtTitle")), FBackName(Named(new QLineEdit(this), "edtBackName")),
+      FFaceName(Named(new QLineEdit(this), "edtFaceName")),
+      FRunLists(Named(new QCheckBox(QStringLiteral("每行右侧列出连续的结（如“5红 3黄 7红”）"), this), "chkRunLists"))
+{
+    setObjectName(QStringLiteral("dlgChart"));
+    setWindowTitle(QStringLiteral("图表设置"));
+    FPaper->addItem(QStringLiteral("A4"));
+    FPaper->addItem(QStringLiteral("Letter"));
+    FOrientation->addItem(QStringLiteral("纵向"));
+    FOrientation->addItem(QStringLiteral("横向"));
+    const knot::SettingRange &range = knot::setting::ChartKnotMm;
+    FKnotMm->setRange(range.minimum, range.maximum);
+    FKnotMm->setSingleStep(0.5);
+    FKnotMm->setDecimals(1);
+    FKnotMm->setSuffix(QStringLiteral(" 毫米"));
+    FBackName->setPlaceholderText(QStringLiteral("默认为颜色名"));
+    FFaceName->setPlaceholderText(QStringLiteral("默认为颜色名"));
+    FBackName->setMaxLength(20);
+    FFaceName->setMaxLength(20);
+
+    const QSettings settings;
+    FPaper->setCurrentIndex(settings.value(kPaperKey).toString() == QLatin1String("Letter") ? 1 : 0);
+    FOrientation->setCurrentIndex(settings.value(kOrientationKey).toString() == QLatin1String("landscape") ? 1 : 0);
+    FKnotMm->setValue(settings.value(kKnotMmKey, range.initial).toDouble());
+    FTitle->setText(settings.value(kTitleKey, Title).toString());
+    FBackName->setText(settings.value(kBackNameKey).toString());
+    FFaceName->setText(settings.value(kFaceNameKey).toString());
+    FRunLists->setChecked(settings.value(kRunListsKey, false).toBool());
+
+    auto *form = new QFormLayout(this);
+    form->addRow(QStringLiteral("纸张："), FPaper);
+    form->addRow(QStringLiteral("方向："), FOrientation);
+    form->addRow(QStringLiteral("每个结的大小："), FKnotMm);
+    form->addRow(QStringLiteral("标题："), FTitle);
+    form->addRow(QStringLiteral("背景结的线名："), FBackName);
+    form->addRow(QStringLiteral("前景结的线名："), FFaceName);
+    form->addRow(FRunLists);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+knot::ChartSettings TChartDialog::Settings() const
+{
+    knot::ChartSettings chart;
+    chart.page.paper = FPaper->currentIndex() == 1 ? knot::ChartPaper::Letter : knot::ChartPaper::A4;
+    chart.page.orientation =
+        FOrientation->currentIndex() == 1 ? knot::ChartOrientation::Landscape : knot::ChartOrientation::Portrait;
+    chart.page.knotMm = FKnotMm->value();
+    chart.page.runLists = FRunLists->isChecked();
+    chart.title = FTitle->text().trimmed();
+    chart.backName = FBackName->text().trimmed();
+    chart.faceName = FFaceName->text().trimmed();
+    return chart;
+}
+
+void TChartDialog::accept()
+{
+    QSettings settings;
+    settings.setValue(kPaperKey, FPaper->currentText());
+    settings.setValue(kOrientationKey,
+                      FOrientation->currentIndex() == 1 ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    settings.setValue(kKnotMmKey, FKnotMm->value());
+    settings.setValue(kTitleKey, FTitle->text().trimmed());
+    settings.setValue(kBackNameKey, FBackName->text().trimmed());
+    settings.setValue(kFaceNameKey, FFaceName->text().trimmed());
+    settings.setValue(kRunListsKey, FRunLists->isChecked());
+    QDialog::accept();
+}

@@ -2,6 +2,7 @@
 // iteration times one memset and one redraw of the same, warm buffer, in a random order;
 // the counters give the median of those pairs' ratios (x_memset), so a busy machine
 // slows both sides of a pair alike. The reported time is the redraw's processor time.
+#include "PairedTiming.h"
 #include "plate/PlateLabels.h"
 #include "plate/PlateModel.h"
 #include "platform/Raster.h"
@@ -170,6 +171,45 @@ void BM_MoveLayer(benchmark::State &state)
     });
 }
 
+// A picture layer over the whole plate whose knots, along each row, change kind from one
+// to the next in `percent` of the places, at random: moving it a knot sideways changes that
+// share of the knots, scattered. At 50 it is a photo split into two colours, half its knots
+// changing with the move. Timed against a whole redraw of the same plate, the pair's order
+// alternating, on warm memory (x_redraw: the median of the pairs' ratios).
+void BM_MoveWholePlateLayer(benchmark::State &state)
+{
+    const auto percent = static_cast<unsigned>(state.range(0));
+    QImage photo = knot::NewRaster(kSide + 2, kSide + 2);
+    std::mt19937 gen(3);
+    for (int y = 0; y < photo.height(); ++y) {
+        bool face = gen() % 2 == 0;
+        for (int x = 0; x < photo.width(); ++x) {
+            if (gen() % 100 < percent)
+                face = !face;
+            photo.setPixel(x, y, face ? qRgb(0, 0, 0) : knot::kWhitePixel);
+        }
+    }
+    TPlateModel plate;
+    plate.BeginUpdate();
+    plate.SetPlateData({kSide, kSide, 19, knot::clRed, knot::clYellow});
+    TKnotImageLayerData layer;
+    layer.Left = -1;
+    layer.Top = -1;
+    plate.AddImageLayer(layer, photo);
+    plate.EndUpdate();
+    if (plate.LayerBitmap(0).size() != photo.size())
+        state.SkipWithError("the layer does not cover the plate");
+    int step = 1;
+    knot::bench::Paired(
+        state, "x_redraw",
+        [&] {
+            plate.MoveLayer(step, 0);
+            step = -step;
+        },
+        [&] { plate.DrawPlate(); });
+    state.counters["MB"] = static_cast<double>(plate.PlateBitmap().sizeInBytes()) / 1e6;
+}
+
 // The command line's way: settings and 20 text layers in one batch, drawn once; against
 // the same with one layer. Counts the pictures drawn.
 void BM_TwentyLayersInOneBatch(benchmark::State &state)
@@ -216,6 +256,9 @@ void BM_DrawPlateWhileACopyIsKept(benchmark::State &state)
 BENCHMARK(BM_ToggleKnot)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintKnot)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveLayer)->Arg(19)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveWholePlateLayer)
+    ->Arg(50)->Arg(30)->Arg(15)->Arg(12)->Arg(10)
+    ->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRedraw)->Arg(19)->Arg(11)->Arg(8)->Arg(5)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineCopyFloor)->Arg(19)->Arg(11)->Arg(8)->Arg(5)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Its memset fits in the cache: its ratio says little, its time is the figure.

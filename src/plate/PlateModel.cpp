@@ -51,6 +51,27 @@ void AndPixels(QRgb *d, const QRgb *s, std::size_t n)
         d[i] &= s[i];
 }
 
+// How many of n knots changed kind (white or not) from was to now; no branch per knot,
+// as when most of them change which way each goes cannot be guessed.
+std::size_t ChangedKinds(const QRgb *was, const QRgb *now, int n)
+{
+    std::size_t changed = 0;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(was + i)), colour);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(now + i)), colour);
+        const __m128i differ = _mm_xor_si128(_mm_cmpeq_epi32(a, colour), _mm_cmpeq_epi32(b, colour));
+        const auto lanes = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(differ)));
+        changed += static_cast<std::size_t>(__builtin_popcount(lanes));
+    }
+#endif
+    for (; i < n; ++i)
+        changed += IsWhite(was[i]) != IsWhite(now[i]) ? 1 : 0;
+    return changed;
+}
+
 // Room for one more element, so the push_back that adds a layer cannot fail.
 template <typename T>
 void MakeRoom(std::vector<T> &v)
@@ -164,12 +185,17 @@ void TPlateModel::Redraw(TRedrawMemory &&Memory)
             AndLayer(i, left, top, everyKnot);
     }
     const QSize size = PictureSize();
-    QImage &picture = FPlateBitmap.Resize(size.width(), size.height());
-    FKnotPainter.Draw(picture, FKnotBitmap, FKnotSize, FMargin, FBackColor, FFaceColor, FCounts);
-    if (FKnotSize > 8 && !picture.isNull())
-        FLabelPainter.Draw(picture, LabelInput());
-    FChangedRegion = QRegion(picture.rect());
+    DrawPicture(FPlateBitmap.Resize(size.width(), size.height()));
     FDrawn = true;
+}
+
+// The whole picture from the knots, and the counts with it.
+void TPlateModel::DrawPicture(QImage &Picture)
+{
+    FKnotPainter.Draw(Picture, FKnotBitmap, FKnotSize, FMargin, FBackColor, FFaceColor, FCounts);
+    if (FKnotSize > 8 && !Picture.isNull())
+        FLabelPainter.Draw(Picture, LabelInput());
+    FChangedRegion = QRegion(Picture.rect());
 }
 
 PlateLabelInput TPlateModel::LabelInput() const
@@ -236,7 +262,9 @@ QRect TPlateModel::CurrentLayerKnots() const
 
 // After a change of layers inside Knots: the knots there recomposed, and only the cells
 // whose kind changed and the counts that changed redrawn. A picture that has to move to
-// other memory (someone keeps a copy of it) is redrawn whole.
+// other memory (someone keeps a copy of it) is redrawn whole; so is one where more than
+// 1/kWholeDrawingShare of the knots changed: cells scattered that thickly cost more drawn one
+// run at a time than the whole picture drawn row by row (BM_MoveWholePlateLayer).
 void TPlateModel::Refresh(TRedrawMemory &&Memory, const QRegion &Knots)
 {
     if (FUpdateCount > 0) {
@@ -259,14 +287,21 @@ void TPlateModel::Refresh(TRedrawMemory &&Memory, const QRegion &Knots)
     FDrawn = false; // until the partial redraw is done
     FOldRowCounts.assign(FCounts.rows.size(), -1);
     FOldColumnCounts.assign(FCounts.columns.size(), -1);
-    std::vector<QRect> areas;
-    QRect cellBounds;
-    for (const QRect &area : Knots & QRect(0, 0, FKnotBitmap.width(), FKnotBitmap.height())) {
-        const std::size_t first = areas.size();
-        RecomposeKnots(area, areas);
-        for (std::size_t i = first; i < areas.size(); ++i)
-            cellBounds |= areas[i];
+    std::vector<QRect> &areas = FChangedCells;
+    areas.clear();
+    const std::size_t wholeFrom = static_cast<std::size_t>(FKnotBitmap.width()) *
+                                  static_cast<std::size_t>(FKnotBitmap.height()) / kWholeDrawingShare;
+    std::size_t changedKnots = 0;
+    for (const QRect &area : Knots & QRect(0, 0, FKnotBitmap.width(), FKnotBitmap.height()))
+        RecomposeKnots(area, areas, changedKnots, wholeFrom);
+    if (changedKnots > wholeFrom) {
+        DrawPicture(picture);
+        FDrawn = true;
+        return;
     }
+    QRect cellBounds;
+    for (const QRect &cells : areas)
+        cellBounds |= cells;
     for (const QRect &cells : areas)
         FKnotPainter.DrawArea(picture, FKnotBitmap, FKnotSize, FMargin, FBackColor, FFaceColor, cells);
     FChangedRegion = QRegion(cellBounds);
@@ -346,9 +381,11 @@ void TPlateModel::AndLayer(std::size_t Index, int Left, int Top, const QRect &Ar
     }
 }
 
-// Recomposes the knots of Area from every layer, counts what changed and adds the picture
-// rectangles of the cells whose kind changed, a run of a knot row each.
-void TPlateModel::RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells)
+// Recomposes the knots of Area from every layer, adds how many changed kind to Changed and,
+// unless that passes Limit (the picture will then be drawn whole, counts and all), updates
+// the counts and adds the picture rectangles of the changed cells, a run of a knot row each.
+void TPlateModel::RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells, std::size_t &Changed,
+                                 std::size_t Limit)
 {
     const int w = Area.width();
     uchar *knots = FKnotBitmap.bits();
@@ -371,6 +408,11 @@ void TPlateModel::RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedC
         (isImage ? image : text) += 1;
         AndLayer(i, left, top, Area);
     }
+    old = FOldKnots.data();
+    for (int y = Area.top(); y <= Area.bottom(); ++y, old += w)
+        Changed += ChangedKinds(old, reinterpret_cast<const QRgb *>(knots + y * stride) + Area.left(), w);
+    if (Changed > Limit)
+        return;
     old = FOldKnots.data();
     for (int y = Area.top(); y <= Area.bottom(); ++y, old += w) {
         const auto *row = reinterpret_cast<const QRgb *>(knots + y * stride) + Area.left();

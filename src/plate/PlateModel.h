@@ -132,7 +132,9 @@ private:
     void StorePlateData(const TPlateGridData &Data, int Margin);
     void Redraw(TRedrawMemory &&Memory);
     void Refresh(TRedrawMemory &&Memory, const QRegion &Knots);
-    void RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells);
+    void DrawPicture(QImage &Picture);
+    void RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells, std::size_t &Changed,
+                        std::size_t Limit);
     void AndLayer(std::size_t Index, int Left, int Top, const QRect &Area);
     void CopyFirstLayer(int Left, int Top);
     QRect LayerKnots(std::size_t Index) const;
@@ -179,9 +181,12 @@ private:
     int FUpdateCount = 0;
     bool FDrawn = false; // the knots, counts and picture show the settings and layers
     QRegion FChangedRegion;
-    // Scratch of a partial redraw, kept to spare allocations: the knots before the
-    // change, and the old count of each row and column (-1: unchanged).
+    // An edit that changes more than this share of the knots draws the whole picture.
+    static constexpr std::size_t kWholeDrawingShare = 8;
+    // Scratch of a partial redraw, kept to spare allocations: the knots before the change,
+    // the cells that changed, and the old count of each row and column (-1: unchanged).
     std::vector<QRgb> FOldKnots;
+    std::vector<QRect> FChangedCells;
     std::vector<int> FOldRowCounts;
     std::vector<int> FOldColumnCounts;
 };

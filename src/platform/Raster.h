@@ -20,7 +20,7 @@ QImage NewRaster(int width, int height);
 // Throws std::bad_alloc when a raster of this many bytes may not be allocated: never,
 // unless a test has set a limit.
 void CheckRasterAllocation(std::size_t bytes);
-// For tests: while one lives, raster allocations (NewRaster, RasterBuffer) of more
+// For tests: while one lives, raster allocations (NewRaster, RasterBlock) of more
 // than `bytes` fail as when memory runs out.
 class RasterAllocationLimit {
 public:

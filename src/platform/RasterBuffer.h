@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RasterBlock.h"
+
 #include <QImage>
 #include <cstddef>
 
@@ -36,13 +38,11 @@ public:
     std::size_t Capacity() const;
 
 private:
-    struct Block;
-    static Block *Allocate(std::size_t bytes);
-    static void Release(void *block); // one holder fewer; the last frees the block
-    bool Writable(const Block *block, std::size_t bytes) const;
+    bool Writable(const RasterBlock *block, std::size_t bytes) const;
 
-    Block *current_ = nullptr; // the block image_ lies in
-    Block *spare_ = nullptr;   // a block to move to when current_ is held or too small
+    // Both held by the buffer while it keeps them; a picture over one holds it too.
+    RasterBlock *current_ = nullptr; // the block image_ lies in
+    RasterBlock *spare_ = nullptr;   // a block to move to when current_ is held or too small
     QImage image_;
 };
 

@@ -59,20 +59,25 @@ int ChangedOutside(const QImage &before, const QImage &after, const QRegion &reg
 
 // Two plates take the same random edits; the second is redrawn whole after each. The
 // first, drawn only in part, must show the same picture, knots and counts, and name in
-// ChangedRegion every pixel its edit changed.
+// ChangedRegion every pixel its edit changed. Edits that change few knots draw their cells,
+// ones that change many the whole picture: each start must see both.
 TEST(PartialRedraw, RandomEditsLeaveWhatAWholeRedrawDraws)
 {
     struct Start {
         unsigned seed;
         TPlateGridData plate;
+        bool plateLayers = false; // picture layers over the whole plate: a move changes half its knots
     };
     const Start starts[] = {
         {1, {14, 11, 9, clRed, clYellow}},   // labels, small cells
         {2, {23, 17, 12, kBlue, clWhite}},  // labels, wider cells
         {3, {12, 20, 5, kGreen, clRed}},    // no labels
         {4, {31, 9, 19, clYellow, kNavy}},  // the largest cells
+        {5, {40, 33, 10, clRed, clYellow}, true},
     };
     for (const Start &start : starts) {
+        int cellEdits = 0;
+        int pictureEdits = 0;
         std::mt19937 gen(start.seed);
         TPlateModel partial;
         TPlateModel whole;
@@ -91,9 +96,15 @@ TEST(PartialRedraw, RandomEditsLeaveWhatAWholeRedrawDraws)
             if (roll < 12 || partial.LayerCount() == 0) {
                 what = "add picture";
                 TKnotImageLayerData layer;
-                layer.Left = Pick(gen, -4, data.Width);
-                layer.Top = Pick(gen, -4, data.Height);
-                const QImage raster = RandomRaster(gen, 2 * Pick(gen, 1, 6), 2 * Pick(gen, 1, 6));
+                QImage raster;
+                if (start.plateLayers) {
+                    layer.Left = layer.Top = Pick(gen, -2, 0);
+                    raster = RandomRaster(gen, data.Width + 2, data.Height + 2);
+                } else {
+                    layer.Left = Pick(gen, -4, data.Width);
+                    layer.Top = Pick(gen, -4, data.Height);
+                    raster = RandomRaster(gen, 2 * Pick(gen, 1, 6), 2 * Pick(gen, 1, 6));
+                }
                 both([&](TPlateModel &p) { p.AddImageLayer(layer, raster); });
             } else if (roll < 15) {
                 what = "add text";
@@ -159,8 +170,13 @@ TEST(PartialRedraw, RandomEditsLeaveWhatAWholeRedrawDraws)
             ASSERT_EQ(actual.picture, expected.picture) << where;
             if (before.size() == actual.picture.size()) {
                 ASSERT_EQ(ChangedOutside(before, actual.picture, partial.ChangedRegion()), 0) << where;
+                // A kept copy moves the picture, which draws it whole whatever the edit.
+                if (!kept && what != "settings" && before != actual.picture)
+                    ++(partial.ChangedRegion() == QRegion(actual.picture.rect()) ? pictureEdits : cellEdits);
             }
         }
+        EXPECT_GT(cellEdits, 0) << "seed " << start.seed;
+        EXPECT_GT(pictureEdits, 0) << "seed " << start.seed;
     }
 }
 

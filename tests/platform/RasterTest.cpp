@@ -1,11 +1,13 @@
 #include "platform/Color.h"
 #include "platform/Raster.h"
+#include "platform/RasterBlock.h"
 #include "platform/RasterBuffer.h"
 #include "platform/Rounding.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 using namespace knot;
@@ -114,6 +116,64 @@ TEST(Raster, EllipseStaysInsideItsBox)
     EXPECT_EQ(FromPixel(r.pixel(5, 5)), clRed);
     EXPECT_EQ(FromPixel(r.pixel(2, 5)), clBlack);
     EXPECT_EQ(FromPixel(r.pixel(8, 5)), clBlack);
+}
+
+namespace {
+
+int unheldCalls = 0;
+
+void CountAndDestroy(RasterBlock *block)
+{
+    ++unheldCalls;
+    RasterBlock::Destroy(block);
+}
+
+} // namespace
+
+// A block lives while a picture over it or its keeper holds it, however many copies share
+// a picture; only the last holder's going hands it to its policy, once.
+TEST(RasterBlock, TheLastHolderHandsTheBlockToItsPolicyOnce)
+{
+    unheldCalls = 0;
+    RasterBlock *block = RasterBlock::Create(RasterBlock::Bytes(20, 10), &CountAndDestroy);
+    block->Hold(); // the keeper
+    {
+        QImage first = block->Picture(20, 10);
+        const QImage copy = first;
+        const QImage second = block->Picture(10, 10);
+        EXPECT_EQ(block->Holders(), 3);
+        EXPECT_FALSE(RasterBlock::Alone(first));
+        EXPECT_TRUE(block->Under(second));
+        first = QImage();
+        EXPECT_EQ(block->Holders(), 3);
+    }
+    EXPECT_EQ(block->Holders(), 1);
+    block->Release();
+    EXPECT_EQ(unheldCalls, 1);
+}
+
+// Huge pages only where they pay: large blocks are whole huge pages, small ones exact.
+TEST(RasterBlock, OnlyLargeBlocksAreRoundedToHugePages)
+{
+    constexpr std::size_t page = RasterBlock::kHugePage;
+    const struct {
+        std::size_t asked, capacity;
+    } cases[] = {
+        {40, 40},
+        {RasterBlock::kHugeBlockFrom - 4, RasterBlock::kHugeBlockFrom - 4},
+        {RasterBlock::kHugeBlockFrom, RasterBlock::kHugeBlockFrom},
+        {RasterBlock::kHugeBlockFrom + 4, RasterBlock::kHugeBlockFrom + page},
+    };
+    for (const auto &c : cases) {
+        RasterBlock *block = RasterBlock::Create(c.asked);
+        EXPECT_EQ(block->Capacity(), c.capacity) << c.asked;
+        if (c.capacity >= RasterBlock::kHugeBlockFrom) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block->Data()) % page, 0u) << c.asked;
+        }
+        RasterBlock::Destroy(block);
+    }
+    const RasterAllocationLimit limit(39);
+    EXPECT_THROW(RasterBlock::Create(40), std::bad_alloc);
 }
 
 namespace {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -58,11 +60,13 @@ constexpr int GroupFor(int k)
     return k >= 0 && k < static_cast<int>(std::size(kGroups)) ? kGroups[k] : 1;
 }
 
+std::atomic<bool> wideAllowed{true};
+
 bool HasWideVectors()
 {
 #if KNOT_WIDE_STORES
     static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
+    return wide && wideAllowed.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
@@ -361,6 +365,16 @@ RowDrawer RowDrawerFor(int k)
 }
 
 } // namespace
+
+void SetWideKnotDrawing(bool allowed)
+{
+    wideAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool WideKnotDrawing()
+{
+    return HasWideVectors();
+}
 
 void KnotPainter::PrepareCells(int knotSize, TColor backColor, TColor faceColor)
 {

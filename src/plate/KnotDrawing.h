@@ -15,6 +15,12 @@ struct KnotCounts {
     std::vector<int> columns; // foreground knots of each column
 };
 
+// Whether the painters may use 32-byte vector instructions where the processor has them
+// (the default). Off, every painter takes its plain path, which draws the same pixels:
+// tests switch it off to run that path on machines that would never take it.
+void SetWideKnotDrawing(bool allowed);
+bool WideKnotDrawing();
+
 // Draws the framed knot panel of the plate picture, one cell per knot of the knot
 // raster (white: a background knot, any other colour: a foreground knot).
 // Each kind of cell is drawn once and copied into place, so a redraw costs about

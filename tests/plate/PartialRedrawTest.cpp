@@ -2,6 +2,7 @@
 // draws, pixel for pixel, however the edits follow one another.
 #include "plate/PlateModel.h"
 #include "platform/Raster.h"
+#include "support/KnotPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,10 @@ int ChangedOutside(const QImage &before, const QImage &after, const QRegion &reg
 // Two plates take the same random edits; the second is redrawn whole after each. The
 // first, drawn only in part, must show the same picture, knots and counts, and name in
 // ChangedRegion every pixel its edit changed.
-TEST(PartialRedraw, RandomEditsLeaveWhatAWholeRedrawDraws)
+class PartialRedrawPaths : public KnotPaths {};
+INSTANTIATE_TEST_SUITE_P(PartialRedraw, PartialRedrawPaths, testing::Values(true, false), KnotPaths::Name);
+
+TEST_P(PartialRedrawPaths, RandomEditsLeaveWhatAWholeRedrawDraws)
 {
     struct Start {
         unsigned seed;

@@ -36,6 +36,21 @@ public:
     void DrawArea(QImage &picture, const QImage &knotRaster, int knotSize, int margin, TColor backColor,
                   TColor faceColor, const QRect &area);
 
+    // Draws the part area of the picture Draw would draw at this knot size and margin into
+    // view, whose top-left pixel becomes area's: a view of a zoomed plate needs no picture of
+    // the whole plate. area must lie inside that picture and fit in view, else this throws
+    // std::invalid_argument and draws nothing.
+    void DrawView(QImage &view, const QRect &area, const QImage &knotRaster, int knotSize, int margin,
+                  TColor backColor, TColor faceColor);
+
+    // The same picture shown at percent (1..100) by nearest pixels: view pixel (x, y) of the
+    // shown picture takes the colour of the knot (or frame) under picture pixel
+    // (floor(x * 100 / percent), ...), so knots smaller than a pixel stay crisp. area is in
+    // the shown picture, whose size is NearestSize; throws as DrawView.
+    void DrawNearest(QImage &view, const QRect &area, const QImage &knotRaster, int knotSize, int margin,
+                     int percent, TColor backColor, TColor faceColor);
+    static QSize NearestSize(QSize picture, int percent);
+
 private:
     const std::vector<QRgb> &FrameRow(int y, int pictureHeight, int margin) const;
     void PrepareCells(int knotSize, TColor backColor, TColor faceColor);
@@ -55,6 +70,9 @@ private:
     std::vector<QRgb> panelEdgeRow_;  // top and bottom edge of the knot panel
     std::vector<QRgb> panelRow_;      // inside the panel: white between the panel's edges
 
+    std::vector<const QRgb *> viewCells_; // the cell of each knot of a view's row
+    std::vector<int> nearestColumns_;      // the knot column under each view column, or -1
+    std::vector<int> nearestX_;            // the picture column under each view column
     std::vector<std::uint64_t> bits_;     // one knot row: bit c set when knot c is foreground
     std::vector<std::uint8_t> tallies_;   // foreground knots of each column in the last rows
 };

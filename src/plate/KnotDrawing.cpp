@@ -224,7 +224,7 @@ template <int K, bool Wide>
         if (margin == kSmallMargin) { // the margin of every plate without labels: no call
             CopyPixels<kSmallMargin, Wide>(dst, job.panelRow);
             CopyPixels<kSmallMargin, Wide>(dst + right, job.panelRow + right);
-        } else {
+        } else if (margin > 0) { // a view's knots come without margins
             std::memcpy(dst, job.panelRow, margin * sizeof(QRgb));
             std::memcpy(dst + right, job.panelRow + right, margin * sizeof(QRgb));
         }
@@ -376,6 +376,8 @@ QRgb FramePixel(int x, int y, int pw, int ph, int m)
 // Frame pixels x0 <= x < x1 of line y into dst: a few runs of one colour each.
 void FrameSpan(QRgb *dst, int y, int x0, int x1, int pw, int ph, int m)
 {
+    if (x0 >= x1) // most lines of a view show no margin
+        return;
     const int panelLeft = std::clamp(m - 4, 0, pw);
     const int panelRight = std::clamp(pw - m + 4, panelLeft, pw);
     std::array<int, 8> cuts{0, 1, panelLeft, panelLeft + 1, panelRight - 1, panelRight, pw - 1, pw};
@@ -595,9 +597,12 @@ void KnotPainter::DrawView(QImage &view, const QRect &area, const QImage &knotRa
         k < static_cast<int>(kViewCellDrawers.size()) ? kViewCellDrawers[static_cast<std::size_t>(k)] : kViewCellDrawers[0];
     const int ipw = static_cast<int>(pw);
     const int iph = static_cast<int>(ph);
+    const RowDrawer drawRow = RowDrawerFor(std::max(k, 1));
     int cellRow = -1;
+    bool wholeRow = false;
+    uchar *lines = view.bits(); // once: scanLine would ask whether to detach on every line
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto *dst = reinterpret_cast<QRgb *>(view.scanLine(y - area.top()));
+        auto *dst = reinterpret_cast<QRgb *>(lines + static_cast<qsizetype>(y - area.top()) * view.bytesPerLine());
         if (!knots || y < margin || y >= margin + h * k) {
             FrameSpan(dst, y, x0, x1, ipw, iph, margin);
             continue;
@@ -606,11 +611,29 @@ void KnotPainter::DrawView(QImage &view, const QRect &area, const QImage &knotRa
         FrameSpan(dst + (cellsRight - x0), y, cellsRight, x1, ipw, iph, margin);
         const int r = (y - margin) / k;
         const auto *kinds = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
-        if (r != cellRow) { // the cells of a knot row, found once for its lines
-            for (int i = 0; i < wholeCells; ++i)
-                viewCells_[static_cast<std::size_t>(i)] =
-                    IsWhite(kinds[firstWhole + i]) ? backCell_.data() : faceCell_.data();
+        if (r != cellRow) {
             cellRow = r;
+            // A knot row the area holds whole: its whole cells as Draw draws a row, every
+            // line at once; else its cells found once for the lines shown.
+            wholeRow = wholeCells > 0 && y == margin + r * k && y + k - 1 <= area.bottom();
+            if (wholeRow) {
+                bits_.resize(static_cast<std::size_t>((wholeCells + 63) / 64));
+                tallies_.resize(std::max(tallies_.size(), static_cast<std::size_t>(wholeCells)));
+                RowKinds(kinds + firstWhole, wholeCells, bits_.data(), tallies_.data());
+                const RowJob job{reinterpret_cast<uchar *>(dst + (wholeLeft - x0)),
+                                 view.bytesPerLine(),
+                                 bits_.data(),
+                                 wholeCells,
+                                 patterns_.data(),
+                                 nullptr,
+                                 wholeCells * k,
+                                 0};
+                drawRow(job, k);
+            } else {
+                for (int i = 0; i < wholeCells; ++i)
+                    viewCells_[static_cast<std::size_t>(i)] =
+                        IsWhite(kinds[firstWhole + i]) ? backCell_.data() : faceCell_.data();
+            }
         }
         const std::size_t cellLine = static_cast<std::size_t>((y - margin) % k) * static_cast<std::size_t>(k);
         // The parts of cells at either end of the area.
@@ -624,7 +647,7 @@ void KnotPainter::DrawView(QImage &view, const QRect &area, const QImage &knotRa
                 x += n;
             }
         }
-        if (wholeCells > 0)
+        if (wholeCells > 0 && !wholeRow)
             drawCells(dst + (wholeLeft - x0), viewCells_.data(), wholeCells, cellLine, k);
     }
 }

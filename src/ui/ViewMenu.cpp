@@ -21,10 +21,10 @@ TViewMenu::TViewMenu(QWidget &window, QMenuBar &menuBar, TPlateGrid &grid, QStat
         connect(action, &QAction::triggered, &grid, handler);
         window.addAction(action); // the shortcuts work with the menu bar hidden
     };
-    // Ctrl+= is Ctrl++ without Shift on most keyboards.
+    // Ctrl+= is Ctrl++ without Shift on most keyboards, where + itself comes with Shift.
     add("actZoomIn", QStringLiteral("放大(&I)"),
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal)},
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
         [&grid] { grid.ZoomIn(); });
     add("actZoomOut", QStringLiteral("缩小(&O)"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [&grid] { grid.ZoomOut(); });
     view->addSeparator();

@@ -3,6 +3,7 @@
 #include "plate/PlateModel.h"
 #include "plate/PlateView.h"
 #include "platform/Raster.h"
+#include "support/KnotPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,11 @@ int Differences(const QImage &buffer, const QRect &area, const QImage &expected,
 
 } // namespace
 
+class PlateViewPaths : public KnotPaths {};
+INSTANTIATE_TEST_SUITE_P(PlateView, PlateViewPaths, testing::Values(true, false), KnotPaths::Name);
+
 // Any part of the picture, on cells, across them, in the margins: what Draw draws there.
-TEST(PlateView, DrawViewDrawsThePartOfThePictureDrawDraws)
+TEST_P(PlateViewPaths, DrawViewDrawsThePartOfThePictureDrawDraws)
 {
     KnotPainter painter;
     KnotPainter viewPainter; // its cells follow the sizes too
@@ -70,6 +74,7 @@ TEST(PlateView, DrawViewDrawsThePartOfThePictureDrawDraws)
         const QRect areas[] = {
             whole.rect(),
             QRect(m + k / 2, m + 1, 5 * k + 1, k + 3),            // across cells
+            QRect(m + 2 * k - 1, m + k, 19 * k + 2, 3 * k + 1),   // whole rows of cells and parts
             QRect(0, 0, m + 1, whole.height()),                  // the left margin and one pixel column
             QRect(whole.width() - m - k - 2, 2, m + k + 2, 9),   // the last cells and the right margin
             QRect(3, whole.height() - 5, whole.width() - 6, 5), // the bottom of the frame

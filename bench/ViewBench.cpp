@@ -129,10 +129,10 @@ void BM_ViewportLineCopyFloor(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ViewportLineCopyFloor)->Iterations(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ZoomStep)->Arg(15)->Arg(25)->Arg(50)->Arg(100)->Arg(125)->Arg(250)->Arg(800)->Iterations(60)
+BENCHMARK(BM_ViewportLineCopyFloor)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZoomStep)->Arg(15)->Arg(25)->Arg(50)->Arg(100)->Arg(125)->Arg(250)->Arg(800)->Iterations(400)
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollScreen)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Arg(250)->Arg(800)->Iterations(60)
+BENCHMARK(BM_ScrollScreen)->Arg(10)->Arg(25)->Arg(50)->Arg(100)->Arg(250)->Arg(800)->Iterations(400)
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

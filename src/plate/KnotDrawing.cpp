@@ -680,26 +680,45 @@ void KnotPainter::DrawNearest(QImage &view, const QRect &area, const QImage &kno
     const int ipw = static_cast<int>(pw);
     const int iph = static_cast<int>(ph);
     const auto toPicture = [percent](int v) { return static_cast<int>(FloorDiv(static_cast<long long>(v) * 100, percent)); };
-    nearestColumns_.resize(static_cast<std::size_t>(area.width()));
-    nearestX_.resize(static_cast<std::size_t>(area.width()));
+    // Each view column's colour is one entry of a table: the colour of a knot of the knot
+    // row shown (entries 0..w-1), or of the frame beside the knots (entry w + column),
+    // which is the same on every knot row.
+    const auto aw = static_cast<std::size_t>(area.width());
+    nearestColumns_.resize(aw);
+    nearestX_.resize(aw);
+    nearestTable_.resize(static_cast<std::size_t>(w) + aw);
     for (int x = area.left(); x <= area.right(); ++x) {
+        const auto i = static_cast<std::size_t>(x - area.left());
         const int px = toPicture(x);
         const bool knot = k > 0 && px >= margin && px < margin + w * k;
-        nearestColumns_[static_cast<std::size_t>(x - area.left())] = knot ? (px - margin) / k : -1;
-        nearestX_[static_cast<std::size_t>(x - area.left())] = px;
+        nearestX_[i] = px;
+        nearestColumns_[i] = knot ? (px - margin) / k : w + static_cast<int>(i);
+        if (!knot)
+            nearestTable_[static_cast<std::size_t>(w) + i] = FramePixel(px, margin, ipw, iph, margin);
     }
+    uchar *lines = view.bits();
+    const QRgb *shownRow = nullptr; // the last line drawn and the knot row it shows
+    int shownKnotRow = -1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto *dst = reinterpret_cast<QRgb *>(view.scanLine(y - area.top()));
+        auto *dst = reinterpret_cast<QRgb *>(lines + static_cast<qsizetype>(y - area.top()) * view.bytesPerLine());
         const int py = toPicture(y);
-        const bool knotRow = k > 0 && py >= margin && py < margin + h * k;
-        const auto *kinds = knotRow ? reinterpret_cast<const QRgb *>(knotRaster.constScanLine((py - margin) / k)) : nullptr;
-        for (int i = 0; i < area.width(); ++i) {
-            const int c = nearestColumns_[static_cast<std::size_t>(i)];
-            if (kinds && c >= 0)
-                dst[i] = IsWhite(kinds[c]) ? back : face;
-            else
-                dst[i] = FramePixel(nearestX_[static_cast<std::size_t>(i)], py, ipw, iph, margin);
+        if (k <= 0 || py < margin || py >= margin + h * k) {
+            for (std::size_t i = 0; i < aw; ++i)
+                dst[i] = FramePixel(nearestX_[i], py, ipw, iph, margin);
+            continue;
         }
+        const int r = (py - margin) / k;
+        if (r == shownKnotRow) {
+            std::memcpy(dst, shownRow, aw * sizeof(QRgb));
+            continue;
+        }
+        const auto *kinds = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
+        for (int c = 0; c < w; ++c)
+            nearestTable_[static_cast<std::size_t>(c)] = IsWhite(kinds[c]) ? back : face;
+        for (std::size_t i = 0; i < aw; ++i)
+            dst[i] = nearestTable_[static_cast<std::size_t>(nearestColumns_[i])];
+        shownRow = dst;
+        shownKnotRow = r;
     }
 }
 

@@ -71,7 +71,8 @@ private:
     std::vector<QRgb> panelRow_;      // inside the panel: white between the panel's edges
 
     std::vector<const QRgb *> viewCells_; // the cell of each knot of a view's row
-    std::vector<int> nearestColumns_;      // the knot column under each view column, or -1
+    std::vector<int> nearestColumns_;      // each view column's entry of nearestTable_
+    std::vector<QRgb> nearestTable_;       // a knot row's colours, then the frame's
     std::vector<int> nearestX_;            // the picture column under each view column
     std::vector<std::uint64_t> bits_;     // one knot row: bit c set when knot c is foreground
     std::vector<std::uint8_t> tallies_;   // foreground knots of each column in the last rows

@@ -123,7 +123,7 @@ TEST(PlateView, EveryViewPixelHitsTheKnotItShows)
 {
     const struct {
         int knotSize, percent;
-    } cases[] = {{19, 10}, {19, 100}, {19, 250}, {19, 800}, {9, 10}, {9, 15}, {12, 33}, {5, 250}};
+    } cases[] = {{19, 10}, {19, 100}, {19, 250}, {19, 800}, {9, 10}, {9, 15}, {12, 33}, {5, 250}, {5, 25}, {3, 50}};
     for (const auto &c : cases) {
         TPlateModel plate;
         FillPlate(plate, {13, 6, c.knotSize, clRed, clYellow}, static_cast<unsigned>(c.percent));
@@ -138,8 +138,13 @@ TEST(PlateView, EveryViewPixelHitsTheKnotItShows)
             for (int x = 0; x < size.width(); ++x) {
                 const QPoint p = zoom.ToPicture({x, y});
                 ASSERT_TRUE(QRect(QPoint(0, 0), zoom.PictureSize()).contains(p)) << x << "," << y;
-                if (p.x() < m || p.y() < m || p.x() >= m + 13 * k || p.y() >= m + 6 * k)
+                if (p.x() < m || p.y() < m || p.x() >= m + 13 * k || p.y() >= m + 6 * k) {
+                    // The frame of a picture without labels shows as it is.
+                    if (zoom.Nearest() && k <= 8) {
+                        ASSERT_EQ(view.pixel(x, y), plate.PlateBitmap().pixel(p)) << c.percent << "% at " << x << "," << y;
+                    }
                     continue;
+                }
                 const QPoint knot((p.x() - m) / k, (p.y() - m) / k);
                 const TColor shown = zoom.Nearest() ? FromPixel(view.pixel(x, y))
                                                     : (x - zoom.ViewMargin()) / zoom.ViewKnotSize() == knot.x()

@@ -365,17 +365,6 @@ void MarginLabelPainter::Paint(QImage &picture, QPoint origin, QSize size, const
     LabelMasks &masks = LabelMasks::Shared();
     const Layout at(input, size, masks);
     const int w = std::max(input.plateWidth, 0), h = std::max(input.plateHeight, 0);
-    // Every mask first, so that the extent covers every label that may be drawn.
-    for (int c = 0; c < w; ++c) {
-        masks.Get(c + 1, true);
-        masks.Get(input.columnCounts[c], true);
-    }
-    for (int r = 0; r < h; ++r) {
-        masks.Get(r + 1, false);
-        masks.Get(input.rowCounts[r], false);
-    }
-    const int extent = masks.Extent();
-    const LabelLines lines(picture, origin);
     // Labels keep to the margin: the numbers before the knot cells end 8 pixels short of
     // them, whatever their size, and those after them and the counts begin at lines that do
     // not depend on the label. Where none of these lines lies among the cells and the dots
@@ -387,6 +376,20 @@ void MarginLabelPainter::Paint(QImage &picture, QPoint origin, QSize size, const
                             && at.pw - at.m + 8 >= cellsRight && at.pw - at.wr - 5 >= cellsRight
                             && !cells.intersects(at.ColumnDot().adjusted(-2, -2, 2, 2))
                             && !cells.intersects(at.RowDot().adjusted(-2, -2, 2, 2));
+    // A view among the knots (most of a scroll's) draws nothing: not even the masks are looked up.
+    if (cellsClear && std::all_of(areas.begin(), areas.end(), [&](const QRect &area) { return cells.contains(area); }))
+        return;
+    // Every mask first, so that the extent covers every label that may be drawn.
+    for (int c = 0; c < w; ++c) {
+        masks.Get(c + 1, true);
+        masks.Get(input.columnCounts[c], true);
+    }
+    for (int r = 0; r < h; ++r) {
+        masks.Get(r + 1, false);
+        masks.Get(input.rowCounts[r], false);
+    }
+    const int extent = masks.Extent();
+    const LabelLines lines(picture, origin);
 
     for (const QRect &area : areas) {
         if (cellsClear && cells.contains(area))

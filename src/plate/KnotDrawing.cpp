@@ -404,6 +404,21 @@ void ViewCells(QRgb *out, const QRgb *const *cells, int count, std::size_t line,
         std::memcpy(out, cells[i] + line, static_cast<std::size_t>(k) * sizeof(QRgb));
 }
 
+#if KNOT_WIDE_STORES
+// Cells too large for a drawer of their own (8 pixels or more): 32 bytes at a time inline,
+// the last piece overlapping the one before, rather than a call per cell.
+[[gnu::target("avx2")]] void ViewCellsWide(QRgb *out, const QRgb *const *cells, int count, std::size_t line, int k)
+{
+    for (int i = 0; i < count; ++i, out += k) {
+        const QRgb *cell = cells[i] + line;
+        for (int x = 0; x + 8 <= k; x += 8)
+            *reinterpret_cast<PixelChunk *>(out + x) = *reinterpret_cast<const PixelChunk *>(cell + x);
+        if (k % 8 != 0)
+            *reinterpret_cast<PixelChunk *>(out + k - 8) = *reinterpret_cast<const PixelChunk *>(cell + k - 8);
+    }
+}
+#endif
+
 using ViewCellDrawer = void (*)(QRgb *, const QRgb *const *, int, std::size_t, int);
 
 template <int... Ks>
@@ -593,8 +608,14 @@ void KnotPainter::DrawView(QImage &view, const QRect &area, const QImage &knotRa
     const int wholeLeft = std::min(margin + firstWhole * k, cellsRight);
     const int wholeRight = wholeCells > 0 ? margin + endWhole * k : wholeLeft;
     viewCells_.resize(static_cast<std::size_t>(wholeCells));
-    const ViewCellDrawer drawCells =
+    ViewCellDrawer drawCells =
         k < static_cast<int>(kViewCellDrawers.size()) ? kViewCellDrawers[static_cast<std::size_t>(k)] : kViewCellDrawers[0];
+    // Past the sizes with row drawers of their own, rows go line by line with wide stores.
+    const bool wideLarge = k >= static_cast<int>(kRowDrawers.size()) && HasWideVectors();
+#if KNOT_WIDE_STORES
+    if (wideLarge)
+        drawCells = &ViewCellsWide;
+#endif
     const int ipw = static_cast<int>(pw);
     const int iph = static_cast<int>(ph);
     const RowDrawer drawRow = RowDrawerFor(std::max(k, 1));
@@ -615,7 +636,7 @@ void KnotPainter::DrawView(QImage &view, const QRect &area, const QImage &knotRa
             cellRow = r;
             // A knot row the area holds whole: its whole cells as Draw draws a row, every
             // line at once; else its cells found once for the lines shown.
-            wholeRow = wholeCells > 0 && y == margin + r * k && y + k - 1 <= area.bottom();
+            wholeRow = wholeCells > 0 && !wideLarge && y == margin + r * k && y + k - 1 <= area.bottom();
             if (wholeRow) {
                 bits_.resize(static_cast<std::size_t>((wholeCells + 63) / 64));
                 tallies_.resize(std::max(tallies_.size(), static_cast<std::size_t>(wholeCells)));

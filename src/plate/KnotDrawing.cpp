@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -58,11 +60,13 @@ constexpr int GroupFor(int k)
     return k >= 0 && k < static_cast<int>(std::size(kGroups)) ? kGroups[k] : 1;
 }
 
+std::atomic<bool> wideAllowed{true};
+
 bool HasWideVectors()
 {
 #if KNOT_WIDE_STORES
     static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
+    return wide && wideAllowed.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
@@ -220,7 +224,7 @@ template <int K, bool Wide>
         if (margin == kSmallMargin) { // the margin of every plate without labels: no call
             CopyPixels<kSmallMargin, Wide>(dst, job.panelRow);
             CopyPixels<kSmallMargin, Wide>(dst + right, job.panelRow + right);
-        } else {
+        } else if (margin > 0) { // a view's knots come without margins
             std::memcpy(dst, job.panelRow, margin * sizeof(QRgb));
             std::memcpy(dst + right, job.panelRow + right, margin * sizeof(QRgb));
         }
@@ -349,6 +353,87 @@ constexpr std::array<CellDrawer, sizeof...(Ks) + 1> MakeCellDrawers(std::integer
 
 constexpr auto kCellDrawers = MakeCellDrawers(std::make_integer_sequence<int, 19>{});
 
+// The frame's pixel at (x, y) of a pw x ph picture with margin m, as Draw draws it: the
+// rows are those of FrameRow (the knots' rows take the panel's row).
+QRgb FramePixel(int x, int y, int pw, int ph, int m)
+{
+    const QRgb edge = ToPixel(kPictureEdge);
+    if (y == 0 || y == ph - 1)
+        return edge;
+    const int panelLeft = std::clamp(m - 4, 0, pw);
+    const int panelRight = std::clamp(pw - m + 4, panelLeft, pw);
+    const bool background = y < m - 4 || y > ph - m + 3;
+    const bool panelEdge = !background && (y == m - 4 || y == ph - m + 3);
+    if (!background) {
+        if (!panelEdge && panelRight - panelLeft > 2 && x > panelLeft && x < panelRight - 1)
+            return kWhitePixel;
+        if (x >= panelLeft && x < panelRight)
+            return ToPixel(kPanelEdge);
+    }
+    return x == 0 || x == pw - 1 ? edge : ToPixel(kPictureBackground);
+}
+
+// Frame pixels x0 <= x < x1 of line y into dst: a few runs of one colour each.
+void FrameSpan(QRgb *dst, int y, int x0, int x1, int pw, int ph, int m)
+{
+    if (x0 >= x1) // most lines of a view show no margin
+        return;
+    const int panelLeft = std::clamp(m - 4, 0, pw);
+    const int panelRight = std::clamp(pw - m + 4, panelLeft, pw);
+    std::array<int, 8> cuts{0, 1, panelLeft, panelLeft + 1, panelRight - 1, panelRight, pw - 1, pw};
+    std::sort(cuts.begin(), cuts.end());
+    int x = x0;
+    for (const int cut : cuts) {
+        const int end = std::min(cut, x1);
+        if (end <= x)
+            continue;
+        std::fill(dst + (x - x0), dst + (end - x0), FramePixel(x, y, pw, ph, m));
+        x = end;
+    }
+    if (x < x1)
+        std::fill(dst + (x - x0), dst + (x1 - x0), FramePixel(x, y, pw, ph, m));
+}
+
+// One line of a view's knots: count whole cells, each k pixels of line `line` of its cell.
+template <int K>
+void ViewCells(QRgb *out, const QRgb *const *cells, int count, std::size_t line, int k)
+{
+    if constexpr (K != 0)
+        k = K;
+    for (int i = 0; i < count; ++i, out += k)
+        std::memcpy(out, cells[i] + line, static_cast<std::size_t>(k) * sizeof(QRgb));
+}
+
+#if KNOT_WIDE_STORES
+// Cells too large for a drawer of their own (8 pixels or more): 32 bytes at a time inline,
+// the last piece overlapping the one before, rather than a call per cell.
+[[gnu::target("avx2")]] void ViewCellsWide(QRgb *out, const QRgb *const *cells, int count, std::size_t line, int k)
+{
+    for (int i = 0; i < count; ++i, out += k) {
+        const QRgb *cell = cells[i] + line;
+        for (int x = 0; x + 8 <= k; x += 8)
+            *reinterpret_cast<PixelChunk *>(out + x) = *reinterpret_cast<const PixelChunk *>(cell + x);
+        if (k % 8 != 0)
+            *reinterpret_cast<PixelChunk *>(out + k - 8) = *reinterpret_cast<const PixelChunk *>(cell + k - 8);
+    }
+}
+#endif
+
+using ViewCellDrawer = void (*)(QRgb *, const QRgb *const *, int, std::size_t, int);
+
+template <int... Ks>
+constexpr std::array<ViewCellDrawer, sizeof...(Ks) + 1> MakeViewCellDrawers(std::integer_sequence<int, Ks...>)
+{
+    return {&ViewCells<0>, &ViewCells<Ks + 1>...};
+}
+
+constexpr auto kViewCellDrawers = MakeViewCellDrawers(std::make_integer_sequence<int, 24>{});
+
+long long FloorDiv(long long a, long long b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
 RowDrawer RowDrawerFor(int k)
 {
     if (k >= static_cast<int>(kRowDrawers.size()))
@@ -361,6 +446,16 @@ RowDrawer RowDrawerFor(int k)
 }
 
 } // namespace
+
+void SetWideKnotDrawing(bool allowed)
+{
+    wideAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool WideKnotDrawing()
+{
+    return HasWideVectors();
+}
 
 void KnotPainter::PrepareCells(int knotSize, TColor backColor, TColor faceColor)
 {
@@ -483,6 +578,168 @@ void KnotPainter::DrawArea(QImage &picture, const QImage &knotRaster, int knotSi
             std::memcpy(dst + x, cell + cellLine + cx, static_cast<std::size_t>(n) * sizeof(QRgb));
             x += n;
         }
+    }
+}
+
+void KnotPainter::DrawView(QImage &view, const QRect &area, const QImage &knotRaster, int knotSize, int margin,
+                           TColor backColor, TColor faceColor)
+{
+    const int w = knotRaster.width();
+    const int h = knotRaster.height();
+    const int k = std::max(knotSize, 0);
+    const long long pw = static_cast<long long>(w) * k + 2LL * margin;
+    const long long ph = static_cast<long long>(h) * k + 2LL * margin;
+    if (area.left() < 0 || area.top() < 0 || area.right() >= pw || area.bottom() >= ph
+        || area.width() > view.width() || area.height() > view.height())
+        throw std::invalid_argument("KnotPainter::DrawView: the area does not fit the picture or the view");
+    if (area.isEmpty())
+        return;
+    const bool knots = k > 0 && w > 0 && h > 0;
+    if (knots)
+        PrepareCells(k, backColor, faceColor);
+    const int x0 = area.left();
+    const int x1 = area.right() + 1;
+    const int cellsLeft = std::clamp(margin, x0, x1);
+    const int cellsRight = std::clamp(margin + w * k, cellsLeft, x1);
+    // Whole cells from the first knot boundary at or after cellsLeft to the last before cellsRight.
+    const int firstWhole = cellsLeft == margin ? 0 : (cellsLeft - margin + k - 1) / std::max(k, 1);
+    const int endWhole = knots ? (cellsRight - margin) / k : 0;
+    const int wholeCells = std::max(endWhole - firstWhole, 0);
+    const int wholeLeft = std::min(margin + firstWhole * k, cellsRight);
+    const int wholeRight = wholeCells > 0 ? margin + endWhole * k : wholeLeft;
+    viewCells_.resize(static_cast<std::size_t>(wholeCells));
+    ViewCellDrawer drawCells =
+        k < static_cast<int>(kViewCellDrawers.size()) ? kViewCellDrawers[static_cast<std::size_t>(k)] : kViewCellDrawers[0];
+    // Past the sizes with row drawers of their own, rows go line by line with wide stores.
+    const bool wideLarge = k >= static_cast<int>(kRowDrawers.size()) && HasWideVectors();
+#if KNOT_WIDE_STORES
+    if (wideLarge)
+        drawCells = &ViewCellsWide;
+#endif
+    const int ipw = static_cast<int>(pw);
+    const int iph = static_cast<int>(ph);
+    const RowDrawer drawRow = RowDrawerFor(std::max(k, 1));
+    int cellRow = -1;
+    bool wholeRow = false;
+    uchar *lines = view.bits(); // once: scanLine would ask whether to detach on every line
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *dst = reinterpret_cast<QRgb *>(lines + static_cast<qsizetype>(y - area.top()) * view.bytesPerLine());
+        if (!knots || y < margin || y >= margin + h * k) {
+            FrameSpan(dst, y, x0, x1, ipw, iph, margin);
+            continue;
+        }
+        FrameSpan(dst, y, x0, cellsLeft, ipw, iph, margin);
+        FrameSpan(dst + (cellsRight - x0), y, cellsRight, x1, ipw, iph, margin);
+        const int r = (y - margin) / k;
+        const auto *kinds = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
+        if (r != cellRow) {
+            cellRow = r;
+            // A knot row the area holds whole: its whole cells as Draw draws a row, every
+            // line at once; else its cells found once for the lines shown.
+            wholeRow = wholeCells > 0 && !wideLarge && y == margin + r * k && y + k - 1 <= area.bottom();
+            if (wholeRow) {
+                bits_.resize(static_cast<std::size_t>((wholeCells + 63) / 64));
+                tallies_.resize(std::max(tallies_.size(), static_cast<std::size_t>(wholeCells)));
+                RowKinds(kinds + firstWhole, wholeCells, bits_.data(), tallies_.data());
+                const RowJob job{reinterpret_cast<uchar *>(dst + (wholeLeft - x0)),
+                                 view.bytesPerLine(),
+                                 bits_.data(),
+                                 wholeCells,
+                                 patterns_.data(),
+                                 nullptr,
+                                 wholeCells * k,
+                                 0};
+                drawRow(job, k);
+            } else {
+                for (int i = 0; i < wholeCells; ++i)
+                    viewCells_[static_cast<std::size_t>(i)] =
+                        IsWhite(kinds[firstWhole + i]) ? backCell_.data() : faceCell_.data();
+            }
+        }
+        const std::size_t cellLine = static_cast<std::size_t>((y - margin) % k) * static_cast<std::size_t>(k);
+        // The parts of cells at either end of the area.
+        for (const auto &[from, to] : {std::pair{cellsLeft, wholeLeft}, std::pair{std::max(wholeRight, wholeLeft), cellsRight}}) {
+            for (int x = from; x < to;) {
+                const int c = (x - margin) / k;
+                const int cx = (x - margin) % k;
+                const int n = std::min(k - cx, to - x);
+                const QRgb *cell = IsWhite(kinds[c]) ? backCell_.data() : faceCell_.data();
+                std::memcpy(dst + (x - x0), cell + cellLine + cx, static_cast<std::size_t>(n) * sizeof(QRgb));
+                x += n;
+            }
+        }
+        if (wholeCells > 0 && !wholeRow)
+            drawCells(dst + (wholeLeft - x0), viewCells_.data(), wholeCells, cellLine, k);
+    }
+}
+
+QSize KnotPainter::NearestSize(QSize picture, int percent)
+{
+    const auto side = [percent](int length) {
+        return static_cast<int>((static_cast<long long>(length) * percent + 99) / 100);
+    };
+    return {side(picture.width()), side(picture.height())};
+}
+
+void KnotPainter::DrawNearest(QImage &view, const QRect &area, const QImage &knotRaster, int knotSize, int margin,
+                              int percent, TColor backColor, TColor faceColor)
+{
+    const int w = knotRaster.width();
+    const int h = knotRaster.height();
+    const int k = std::max(knotSize, 0);
+    const long long pw = static_cast<long long>(w) * k + 2LL * margin;
+    const long long ph = static_cast<long long>(h) * k + 2LL * margin;
+    if (percent < 1 || percent > 100 || pw > INT_MAX / 100 || ph > INT_MAX / 100)
+        throw std::invalid_argument("KnotPainter::DrawNearest: no such scale");
+    const QSize shown = NearestSize(QSize(static_cast<int>(pw), static_cast<int>(ph)), percent);
+    if (!QRect(QPoint(0, 0), shown).contains(area) || area.width() > view.width() || area.height() > view.height())
+        throw std::invalid_argument("KnotPainter::DrawNearest: the area does not fit the picture or the view");
+    if (area.isEmpty())
+        return;
+    const QRgb back = ToPixel(backColor);
+    const QRgb face = ToPixel(faceColor);
+    const int ipw = static_cast<int>(pw);
+    const int iph = static_cast<int>(ph);
+    const auto toPicture = [percent](int v) { return static_cast<int>(FloorDiv(static_cast<long long>(v) * 100, percent)); };
+    // Each view column's colour is one entry of a table: the colour of a knot of the knot
+    // row shown (entries 0..w-1), or of the frame beside the knots (entry w + column),
+    // which is the same on every knot row.
+    const auto aw = static_cast<std::size_t>(area.width());
+    nearestColumns_.resize(aw);
+    nearestX_.resize(aw);
+    nearestTable_.resize(static_cast<std::size_t>(w) + aw);
+    for (int x = area.left(); x <= area.right(); ++x) {
+        const auto i = static_cast<std::size_t>(x - area.left());
+        const int px = toPicture(x);
+        const bool knot = k > 0 && px >= margin && px < margin + w * k;
+        nearestX_[i] = px;
+        nearestColumns_[i] = knot ? (px - margin) / k : w + static_cast<int>(i);
+        if (!knot)
+            nearestTable_[static_cast<std::size_t>(w) + i] = FramePixel(px, margin, ipw, iph, margin);
+    }
+    uchar *lines = view.bits();
+    const QRgb *shownRow = nullptr; // the last line drawn and the knot row it shows
+    int shownKnotRow = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto *dst = reinterpret_cast<QRgb *>(lines + static_cast<qsizetype>(y - area.top()) * view.bytesPerLine());
+        const int py = toPicture(y);
+        if (k <= 0 || py < margin || py >= margin + h * k) {
+            for (std::size_t i = 0; i < aw; ++i)
+                dst[i] = FramePixel(nearestX_[i], py, ipw, iph, margin);
+            continue;
+        }
+        const int r = (py - margin) / k;
+        if (r == shownKnotRow) {
+            std::memcpy(dst, shownRow, aw * sizeof(QRgb));
+            continue;
+        }
+        const auto *kinds = reinterpret_cast<const QRgb *>(knotRaster.constScanLine(r));
+        for (int c = 0; c < w; ++c)
+            nearestTable_[static_cast<std::size_t>(c)] = IsWhite(kinds[c]) ? back : face;
+        for (std::size_t i = 0; i < aw; ++i)
+            dst[i] = nearestTable_[static_cast<std::size_t>(nearestColumns_[i])];
+        shownRow = dst;
+        shownKnotRow = r;
     }
 }
 

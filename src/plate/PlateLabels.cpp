@@ -22,6 +22,19 @@
 
 namespace knot {
 
+// A picture's pixel lines, found once: QImage::scanLine asks whether to detach on
+// every call, and the labels of a plate are thousands of short runs.
+// The picture may be a view that holds only a part of it, whose top-left pixel is the
+// picture's origin; lines and pixels are named in the picture's coordinates.
+struct LabelLines {
+    LabelLines(QImage &picture, QPoint origin) : bits(picture.bits()), stride(picture.bytesPerLine()), origin(origin) {}
+    // Pixel x of line y is At(y)[x - origin.x()].
+    QRgb *At(int y) const { return reinterpret_cast<QRgb *>(bits + (y - origin.y()) * stride); }
+    uchar *bits;
+    qsizetype stride;
+    QPoint origin;
+};
+
 namespace {
 
 constexpr int kLabelPoints = 8;
@@ -153,17 +166,8 @@ private:
     int extent_ = 0;
 };
 
-// A picture's pixel lines, found once: QImage::scanLine asks whether to detach on
-// every call, and the labels of a plate are thousands of short runs.
-struct Lines {
-    explicit Lines(QImage &picture) : bits(picture.bits()), stride(picture.bytesPerLine()) {}
-    QRgb *operator[](int y) const { return reinterpret_cast<QRgb *>(bits + y * stride); }
-    uchar *bits;
-    qsizetype stride;
-};
-
 // The mask in one colour at (x, y), only inside clip (which lies inside the picture).
-void Blend(const Lines &picture, int x, int y, const LabelMask &mask, TColor color, const QRect &clip)
+void Blend(const LabelLines &picture, int x, int y, const LabelMask &mask, TColor color, const QRect &clip)
 {
     if (x > clip.right() || y > clip.bottom() || static_cast<long long>(x) + mask.width <= clip.left()
         || static_cast<long long>(y) + mask.height <= clip.top())
@@ -177,11 +181,12 @@ void Blend(const Lines &picture, int x, int y, const LabelMask &mask, TColor col
         const int x1 = std::min(x + run.x1, clip.right() + 1);
         if (x0 >= x1)
             continue;
-        QRgb *row = picture[py];
+        QRgb *row = picture.At(py);
+        const int ox = picture.origin.x();
         if (run.coverage == 255) {
-            std::fill(row + x0, row + x1, pixel);
+            std::fill(row + (x0 - ox), row + (x1 - ox), pixel);
         } else {
-            for (int px = x0; px < x1; ++px)
+            for (int px = x0 - ox; px < x1 - ox; ++px)
                 row[px] = MixPixel(row[px], pixel, run.coverage);
         }
     }
@@ -258,7 +263,7 @@ void MarginLabelPainter::Draw(QImage &platePicture, const PlateLabelInput &input
     if (platePicture.isNull())
         return;
     const QRect whole = platePicture.rect();
-    Paint(platePicture, input, {&whole, 1}, true);
+    Paint(platePicture, QPoint(0, 0), platePicture.size(), input, {&whole, 1}, true);
 }
 
 void MarginLabelPainter::DrawArea(QImage &platePicture, const PlateLabelInput &input, std::span<const QRect> areas)
@@ -269,7 +274,16 @@ void MarginLabelPainter::DrawArea(QImage &platePicture, const PlateLabelInput &i
         if (const QRect inside = rect & platePicture.rect(); !inside.isEmpty())
             clipped.push_back(inside);
     if (!clipped.empty())
-        Paint(platePicture, input, clipped, false);
+        Paint(platePicture, QPoint(0, 0), platePicture.size(), input, clipped, false);
+}
+
+void MarginLabelPainter::DrawView(QImage &view, const QRect &area, QSize picture, const PlateLabelInput &input)
+{
+    CheckCounts(input);
+    if (!QRect(QPoint(0, 0), picture).contains(area) || area.width() > view.width() || area.height() > view.height())
+        throw std::invalid_argument("MarginLabelPainter::DrawView: the area does not fit the picture or the view");
+    if (!area.isEmpty())
+        Paint(view, area.topLeft(), picture, input, {&area, 1}, false);
 }
 
 // An edit asks where hundreds of counts go; the layout is worked out once per plate.
@@ -304,69 +318,53 @@ QRect MarginLabelPainter::ColumnCountRect(const PlateLabelInput &input, QSize pi
     return QRect(at.ColumnX(column), at.ph - at.hc - 5, mask.width, mask.height);
 }
 
-// Notes the pixels the dot sets, drawn over a colour it does not use (so that pixels it
-// sets to what was there already are noted too), and leaves the picture as it was.
-void MarginLabelPainter::NoteDot(QImage &picture, Dot &dot, const QRect &box, TColor pen, TColor brush)
+// Notes the pixels the dot sets, drawn on a picture of its own over a colour it does not
+// use (so that pixels it sets to what lies under them are noted too).
+void MarginLabelPainter::NoteDot(Dot &dot, const QRect &box, TColor pen, TColor brush)
 {
     dot.box = box.adjusted(-2, -2, 2, 2); // room for an outline drawn a pixel wide of the box
     dot.pen = pen;
     dot.brush = brush;
     dot.pixels.assign(static_cast<std::size_t>(dot.box.width()) * static_cast<std::size_t>(dot.box.height()), 0);
-    const QRect inside = dot.box & picture.rect();
-    if (inside.isEmpty())
-        return;
-    const QImage under = picture.copy(inside);
-    if (under.isNull())
+    QImage scratch = NewRaster(dot.box.width(), dot.box.height());
+    if (scratch.isNull())
         throw std::bad_alloc();
     QRgb unused = 0xFF000000u;
     while (unused == ToPixel(pen) || unused == ToPixel(brush))
         ++unused;
-    FillBox(picture, inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1, FromPixel(unused));
-    DrawFilledEllipse(picture, box.left(), box.top(), box.right() + 1, box.bottom() + 1, pen, brush);
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        const auto *old = reinterpret_cast<const QRgb *>(under.constScanLine(y - inside.top()));
-        QRgb *noted = dot.pixels.data() + static_cast<std::size_t>(y - dot.box.top()) * dot.box.width();
-        for (int x = inside.left(); x <= inside.right(); ++x) {
+    scratch.fill(unused);
+    const QPoint at = box.topLeft() - dot.box.topLeft();
+    DrawFilledEllipse(scratch, at.x(), at.y(), at.x() + box.width(), at.y() + box.height(), pen, brush);
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
+        QRgb *noted = dot.pixels.data() + static_cast<std::size_t>(y) * dot.box.width();
+        for (int x = 0; x < scratch.width(); ++x)
             if ((row[x] & 0xFFFFFFu) != (unused & 0xFFFFFFu))
-                noted[x - dot.box.left()] = row[x] | 0xFF000000u;
-            row[x] = old[x - inside.left()];
-        }
+                noted[x] = row[x] | 0xFF000000u;
     }
 }
 
-void MarginLabelPainter::PaintDot(QImage &picture, Dot &dot, const QRect &box, TColor pen, TColor brush,
+void MarginLabelPainter::PaintDot(const LabelLines &picture, Dot &dot, const QRect &box, TColor pen, TColor brush,
                                   const QRect &area, bool whole)
 {
     if (whole || dot.box != box.adjusted(-2, -2, 2, 2) || dot.pen != pen || dot.brush != brush)
-        NoteDot(picture, dot, box, pen, brush);
-    const QRect part = dot.box & area & picture.rect();
+        NoteDot(dot, box, pen, brush);
+    const QRect part = dot.box & area; // area lies inside the picture
     for (int y = part.top(); y <= part.bottom(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        QRgb *row = picture.At(y);
         const QRgb *noted = dot.pixels.data() + static_cast<std::size_t>(y - dot.box.top()) * dot.box.width();
         for (int x = part.left(); x <= part.right(); ++x)
             if (noted[x - dot.box.left()] != 0)
-                row[x] = noted[x - dot.box.left()];
+                row[x - picture.origin.x()] = noted[x - dot.box.left()];
     }
 }
 
-void MarginLabelPainter::Paint(QImage &picture, const PlateLabelInput &input, std::span<const QRect> areas,
-                               bool whole)
+void MarginLabelPainter::Paint(QImage &picture, QPoint origin, QSize size, const PlateLabelInput &input,
+                               std::span<const QRect> areas, bool whole)
 {
     LabelMasks &masks = LabelMasks::Shared();
-    const Layout at(input, picture.size(), masks);
+    const Layout at(input, size, masks);
     const int w = std::max(input.plateWidth, 0), h = std::max(input.plateHeight, 0);
-    // Every mask first, so that the extent covers every label that may be drawn.
-    for (int c = 0; c < w; ++c) {
-        masks.Get(c + 1, true);
-        masks.Get(input.columnCounts[c], true);
-    }
-    for (int r = 0; r < h; ++r) {
-        masks.Get(r + 1, false);
-        masks.Get(input.rowCounts[r], false);
-    }
-    const int extent = masks.Extent();
-    const Lines lines(picture);
     // Labels keep to the margin: the numbers before the knot cells end 8 pixels short of
     // them, whatever their size, and those after them and the counts begin at lines that do
     // not depend on the label. Where none of these lines lies among the cells and the dots
@@ -378,12 +376,26 @@ void MarginLabelPainter::Paint(QImage &picture, const PlateLabelInput &input, st
                             && at.pw - at.m + 8 >= cellsRight && at.pw - at.wr - 5 >= cellsRight
                             && !cells.intersects(at.ColumnDot().adjusted(-2, -2, 2, 2))
                             && !cells.intersects(at.RowDot().adjusted(-2, -2, 2, 2));
+    // A view among the knots (most of a scroll's) draws nothing: not even the masks are looked up.
+    if (cellsClear && std::all_of(areas.begin(), areas.end(), [&](const QRect &area) { return cells.contains(area); }))
+        return;
+    // Every mask first, so that the extent covers every label that may be drawn.
+    for (int c = 0; c < w; ++c) {
+        masks.Get(c + 1, true);
+        masks.Get(input.columnCounts[c], true);
+    }
+    for (int r = 0; r < h; ++r) {
+        masks.Get(r + 1, false);
+        masks.Get(input.rowCounts[r], false);
+    }
+    const int extent = masks.Extent();
+    const LabelLines lines(picture, origin);
 
     for (const QRect &area : areas) {
         if (cellsClear && cells.contains(area))
             continue;
         // Columns: numbers above and below the knot area, foreground counts at the bottom.
-        PaintDot(picture, dots_[0], at.ColumnDot(), DarkenColor(input.faceColor, 0.6), input.faceColor, area, whole);
+        PaintDot(lines, dots_[0], at.ColumnDot(), DarkenColor(input.faceColor, 0.6), input.faceColor, area, whole);
         const auto [c0, c1] =
             whole ? std::pair{0, w} : Candidates(area.left(), area.right(), at.ColumnX(0), at.k, extent, w);
         for (int c = c0; c < c1; ++c) {
@@ -395,7 +407,7 @@ void MarginLabelPainter::Paint(QImage &picture, const PlateLabelInput &input, st
         }
 
         // Rows: numbers left and right of the knot area, background counts at the right.
-        PaintDot(picture, dots_[1], at.RowDot(), DarkenColor(input.backColor, 0.6), input.backColor, area, whole);
+        PaintDot(lines, dots_[1], at.RowDot(), DarkenColor(input.backColor, 0.6), input.backColor, area, whole);
         const auto [r0, r1] =
             whole ? std::pair{0, h} : Candidates(area.top(), area.bottom(), at.RowY(0), at.k, extent, h);
         for (int r = r0; r < r1; ++r) {

@@ -10,6 +10,8 @@
 // The numbered margin of plates whose knot cells are larger than 8 pixels.
 namespace knot {
 
+struct LabelLines;
+
 // Margin in pixels that holds the labels of a width x height plate.
 int LabelMargin(int plateWidth, int plateHeight);
 
@@ -41,6 +43,11 @@ public:
     // leaves them, over a picture whose pixels there are as the knot painter draws them.
     void DrawArea(QImage &platePicture, const PlateLabelInput &input, std::span<const QRect> areas);
 
+    // Draws the labels of a picture of the given size inside area (which must lie inside it)
+    // into view, whose top-left pixel is area's; view holds there what the knot painter's
+    // DrawView draws. Throws std::invalid_argument when area does not fit.
+    void DrawView(QImage &view, const QRect &area, QSize picture, const PlateLabelInput &input);
+
     // Where the count of a row or a column is drawn when it is the count given.
     QRect RowCountRect(const PlateLabelInput &input, QSize picture, int row, int count) const;
     QRect ColumnCountRect(const PlateLabelInput &input, QSize picture, int column, int count) const;
@@ -62,10 +69,12 @@ private:
     };
     const Placement &PlacementFor(const PlateLabelInput &input, QSize picture) const;
 
-    void Paint(QImage &platePicture, const PlateLabelInput &input, std::span<const QRect> areas, bool whole);
-    static void NoteDot(QImage &platePicture, Dot &dot, const QRect &box, TColor pen, TColor brush);
-    void PaintDot(QImage &platePicture, Dot &dot, const QRect &box, TColor pen, TColor brush, const QRect &area,
-                  bool whole);
+    // The picture (size pixels) or the part of it at origin that platePicture holds.
+    void Paint(QImage &platePicture, QPoint origin, QSize size, const PlateLabelInput &input,
+               std::span<const QRect> areas, bool whole);
+    static void NoteDot(Dot &dot, const QRect &box, TColor pen, TColor brush);
+    void PaintDot(const LabelLines &picture, Dot &dot, const QRect &box, TColor pen, TColor brush,
+                  const QRect &area, bool whole);
 
     Dot dots_[2];
     mutable Placement placement_;

@@ -19,6 +19,7 @@
 #include "ui/NumberField.h"
 #include "ui/PictureFileDialogs.h"
 #include "ui/UpDown.h"
+#include "ui/ViewMenu.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
@@ -124,6 +125,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::T
     FKnotLabel = new QLabel(FStatusBar);
     FKnotLabel->setObjectName(QStringLiteral("lblKnot"));
     FStatusBar->addPermanentWidget(FKnotLabel);
+    new TViewMenu(*this, *FMenu->MenuBar(), *ui->PlateGrid, *FStatusBar);
     FRecovery = new knot::RecoveryKeeper(FDocument);
     setAcceptDrops(true);
     BindControls();

@@ -1,6 +1,7 @@
 #include "plate/DarkenColor.h"
 #include "plate/KnotDrawing.h"
 #include "platform/Raster.h"
+#include "support/KnotPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,9 @@ QImage RandomKnots(int w, int h, unsigned seed)
 
 } // namespace
 
+class KnotPainterPaths : public KnotPaths {};
+INSTANTIATE_TEST_SUITE_P(KnotPainter, KnotPainterPaths, testing::Values(true, false), KnotPaths::Name);
+
 TEST(DarkenColor, ScalesEachChannelRoundingHalvesToEven)
 {
     EXPECT_EQ(DarkenColor(0x0000FF, 0.6), TColor(0x000099));
@@ -59,15 +63,17 @@ TEST(DarkenColor, ScalesEachChannelRoundingHalvesToEven)
     EXPECT_EQ(DarkenColor(MakeColor(5, 15, 25), 0.5), MakeColor(2, 8, 12)); // 2.5, 7.5, 12.5
 }
 
-TEST(KnotPainter, MatchesShapeByShapeDrawingAtEveryKindOfKnotSize)
+TEST_P(KnotPainterPaths, MatchesShapeByShapeDrawingAtEveryKindOfKnotSize)
 {
     const TColor back = MakeColor(255, 0, 0);
     const TColor face = MakeColor(255, 255, 0);
     KnotPainter painter; // one painter for all sizes: its cached cells must follow the size
-    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 11, 19, 23}) {
+    // Every size with a row drawer of its own, and two beyond; 37 knots a row make whole
+    // groups, pairs of groups and a part group at the end.
+    for (int k = 1; k <= 21; ++k) {
         const int m = k > 8 ? 30 : 10;
-        const QImage knots = RandomKnots(13, 9, static_cast<unsigned>(k));
-        QImage picture = NewRaster(13 * k + 2 * m, 9 * k + 2 * m);
+        const QImage knots = RandomKnots(37, 5, static_cast<unsigned>(k));
+        QImage picture = NewRaster(37 * k + 2 * m, 5 * k + 2 * m);
         KnotCounts counts;
         painter.Draw(picture, knots, k, m, back, face, counts);
         const QImage expected = ReferencePicture(knots, k, m, back, face);
@@ -80,7 +86,7 @@ TEST(KnotPainter, MatchesShapeByShapeDrawingAtEveryKindOfKnotSize)
     }
 }
 
-TEST(KnotPainter, CountsBackgroundKnotsPerRowAndForegroundKnotsPerColumn)
+TEST_P(KnotPainterPaths, CountsBackgroundKnotsPerRowAndForegroundKnotsPerColumn)
 {
     QImage knots = NewRaster(3, 2);
     knots.fill(kWhitePixel);
@@ -98,7 +104,7 @@ TEST(KnotPainter, CountsBackgroundKnotsPerRowAndForegroundKnotsPerColumn)
     EXPECT_EQ(FromPixel(picture.pixel(15, 11)), clRed);
 }
 
-TEST(KnotPainter, RefusesAPictureThatDoesNotFitTheKnots)
+TEST_P(KnotPainterPaths, RefusesAPictureThatDoesNotFitTheKnots)
 {
     const QImage knots = RandomKnots(6, 5, 3);
     KnotPainter painter;
@@ -120,7 +126,7 @@ TEST(KnotPainter, RefusesAPictureThatDoesNotFitTheKnots)
 
 // Rows of many knots (several words of kinds, a part group at the end) and plates taller
 // than the painter's per-column tallies hold: the counts are the plain counts.
-TEST(KnotPainter, CountsAndCellsOfLongRowsAndTallPlates)
+TEST_P(KnotPainterPaths, CountsAndCellsOfLongRowsAndTallPlates)
 {
     const TColor back = MakeColor(0, 0, 255);
     const TColor face = MakeColor(250, 250, 250);
@@ -156,7 +162,7 @@ TEST(KnotPainter, CountsAndCellsOfLongRowsAndTallPlates)
 
 // Any rectangle, on whole cells or across them, in the margin or off the picture: inside
 // it the pixels Draw draws, outside it the picture as it was.
-TEST(KnotPainter, DrawAreaDrawsWhatDrawDrawsAndNothingElse)
+TEST_P(KnotPainterPaths, DrawAreaDrawsWhatDrawDrawsAndNothingElse)
 {
     std::mt19937 gen(17);
     KnotPainter painter;

@@ -2,6 +2,7 @@
 // draws, pixel for pixel, however the edits follow one another.
 #include "plate/PlateModel.h"
 #include "platform/Raster.h"
+#include "support/KnotPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,10 @@ int ChangedOutside(const QImage &before, const QImage &after, const QRegion &reg
 // first, drawn only in part, must show the same picture, knots and counts, and name in
 // ChangedRegion every pixel its edit changed. Edits that change few knots draw their cells,
 // ones that change many the whole picture: each start must see both.
-TEST(PartialRedraw, RandomEditsLeaveWhatAWholeRedrawDraws)
+class PartialRedrawPaths : public KnotPaths {};
+INSTANTIATE_TEST_SUITE_P(PartialRedraw, PartialRedrawPaths, testing::Values(true, false), KnotPaths::Name);
+
+TEST_P(PartialRedrawPaths, RandomEditsLeaveWhatAWholeRedrawDraws)
 {
     struct Start {
         unsigned seed;

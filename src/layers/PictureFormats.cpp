@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 namespace knot {
@@ -99,6 +100,31 @@ std::optional<BmpLayout> CheckBmpHeaders(const QByteArray &bytes)
     return layout;
 }
 
+// Qt decodes a field of fewer than 8 bits as its value times 2^(8 - bits), so a 5-bit white
+// becomes 248 and counts as a knot; each field is spread over the whole range instead,
+// round(v * 255 / max), as the reference decodings of bit-field BMPs do.
+QImage WithFullRangeFields(const QImage &decoded, const std::array<int, 3> &bits)
+{
+    const auto narrow = [](int b) { return b > 0 && b < 8; };
+    if (!std::any_of(bits.begin(), bits.end(), narrow))
+        return decoded;
+    QImage image = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32 : kRasterFormat);
+    std::array<std::array<uchar, 256>, 3> tables;
+    for (int c = 0; c < 3; ++c)
+        for (int q = 0; q < 256; ++q) {
+            const int max = (1 << bits[c]) - 1;
+            tables[c][q] = narrow(bits[c]) ? uchar(((q >> (8 - bits[c])) * 255 * 2 + max) / (2 * max)) : uchar(q);
+        }
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = row[x];
+            row[x] = qRgba(tables[0][qRed(p)], tables[1][qGreen(p)], tables[2][qBlue(p)], qAlpha(p));
+        }
+    }
+    return image;
+}
+
 QImage DecodeBmp(const QByteArray &bytes)
 {
     const std::optional<BmpLayout> layout = CheckBmpHeaders(bytes);
@@ -113,7 +139,7 @@ QImage DecodeBmp(const QByteArray &bytes)
     const QImage image = reader->read();
     if (image.isNull())
         throw KnotError(QStringLiteral("文件已损坏或不是 BMP 图片（%1）").arg(reader->errorString()));
-    return ToRaster(image);
+    return ToRaster(layout ? WithFullRangeFields(image, BmpChannelBits(bytes, *layout)) : image);
 }
 
 // The largest whole image of the icon, its transparent parts white. Broken frames are

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QtNumeric>
 
+#include <bit>
 #include <limits>
 #include <type_traits>
 
@@ -120,6 +121,25 @@ std::optional<QString> BmpLayoutFault(const QByteArray &bytes, const BmpLayout &
     if (IsRunLengthCoded(layout) && !RleCodesStayInside(bytes, layout))
         return QStringLiteral("文件已损坏（压缩的像素超出了图片的范围）");
     return std::nullopt;
+}
+
+std::array<int, 3> BmpChannelBits(const QByteArray &bytes, const BmpLayout &layout)
+{
+    if (layout.bitsPerPixel != 16 && layout.bitsPerPixel != 32)
+        return {0, 0, 0};
+    if (layout.compression == kRgb)
+        return layout.bitsPerPixel == 16 ? std::array{5, 5, 5} : std::array{8, 8, 8};
+    // The masks follow a 40-byte info header, or lie at the same place inside a longer one.
+    constexpr qint64 kMasksAt = kFileHeaderSize + 40;
+    if ((layout.compression != kBitFields && layout.compression != kAlphaBitFields) || bytes.size() < kMasksAt + 12)
+        return {0, 0, 0};
+    std::array<int, 3> bits{};
+    for (int i = 0; i < 3; ++i) {
+        const quint32 mask = At<quint32>(bytes, kMasksAt + 4 * i);
+        const quint32 run = mask >> std::countr_zero(mask | 0x80000000u);
+        bits[i] = mask != 0 && (run & (run + 1)) == 0 ? std::popcount(mask) : 0;
+    }
+    return bits;
 }
 
 } // namespace knot

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace knot {
@@ -33,5 +34,10 @@ std::optional<BmpLayout> ReadBmpLayout(const QByteArray &head);
 // inside the headers or palette, or past the file's end, or run-length codes that run
 // past a row's end or below the picture.
 std::optional<QString> BmpLayoutFault(const QByteArray &bytes, const BmpLayout &layout);
+
+// Bits of the red, green and blue fields of a picture of 16 or 32 bits a pixel (from its masks,
+// or 5-5-5 and 8-8-8 without them); 0 for a field that is not one run of bits, all 0 for any
+// other picture.
+std::array<int, 3> BmpChannelBits(const QByteArray &bytes, const BmpLayout &layout);
 
 } // namespace knot

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <optional>
+#include <vector>
+
 using namespace knot;
 using knot::test::Encoded;
 using knot::test::IconOf;
@@ -272,4 +277,76 @@ TEST(LoadPictureFile, IconTakesItsLargestImageWithTransparencyWhite)
     EXPECT_EQ(read.pixel(7, 7), kWhitePixel);
     EXPECT_EQ(read.pixel(8, 8), qRgb(200, 0, 0));
     EXPECT_EQ(read.pixel(31, 31), qRgb(200, 0, 0));
+}
+
+namespace {
+
+// A one-row BMP of 16-bit pixels, with the masks given (bit fields) or none (5-5-5).
+QByteArray Bmp16(const std::vector<quint16> &pixels, std::optional<std::array<quint32, 3>> masks)
+{
+    const int width = int(pixels.size());
+    const int rowBytes = (width * 2 + 3) & ~3;
+    const int offset = 14 + 40 + (masks ? 12 : 0);
+    QByteArray file(offset + rowBytes, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    qToLittleEndian<quint32>(quint32(file.size()), file.data() + 2);
+    qToLittleEndian<quint32>(quint32(offset), file.data() + 10);
+    qToLittleEndian<quint32>(40, file.data() + 14);
+    qToLittleEndian<qint32>(width, file.data() + 18);
+    qToLittleEndian<qint32>(1, file.data() + 22);
+    qToLittleEndian<quint16>(1, file.data() + 26);
+    qToLittleEndian<quint16>(16, file.data() + 28);
+    qToLittleEndian<quint32>(masks ? 3 : 0, file.data() + 30);
+    if (masks)
+        for (int i = 0; i < 3; ++i)
+            qToLittleEndian<quint32>((*masks)[size_t(i)], file.data() + 54 + 4 * i);
+    for (int x = 0; x < width; ++x)
+        qToLittleEndian<quint16>(pixels[size_t(x)], file.data() + offset + 2 * x);
+    return file;
+}
+
+} // namespace
+
+// Every value of each short field is spread over 0..255 as round(v * 255 / max): white stays
+// white, so it makes no knot.
+TEST(LoadPictureFile, SixteenBitFieldsSpanTheWholeRange)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::array<quint32, 3>> masks;
+    };
+    const Case cases[] = {
+        {"5-5-5, no masks", std::nullopt},
+        {"5-5-5 masks", std::array<quint32, 3>{0x7C00, 0x03E0, 0x001F}},
+        {"5-6-5 masks", std::array<quint32, 3>{0xF800, 0x07E0, 0x001F}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const std::array<quint32, 3> masks = c.masks.value_or(std::array<quint32, 3>{0x7C00, 0x03E0, 0x001F});
+        std::vector<quint16> pixels;
+        for (quint32 v = 0; v < 64; ++v) { // every value of each field, each field on its own
+            for (const quint32 mask : masks) {
+                const int shift = std::countr_zero(mask);
+                if (v <= (mask >> shift))
+                    pixels.push_back(quint16(v << shift));
+            }
+        }
+        pixels.push_back(0xFFFF);
+        const QImage read = LoadPictureFile(test::WriteFile(dir.filePath(QStringLiteral("p.bmp")), Bmp16(pixels, c.masks)));
+        ASSERT_EQ(read.width(), int(pixels.size())) << c.name;
+        for (int x = 0; x < read.width(); ++x) {
+            const quint32 p = pixels[size_t(x)];
+            int expected[3];
+            for (int i = 0; i < 3; ++i) {
+                const quint32 mask = masks[size_t(i)] & 0xFFFF;
+                const int max = int(mask >> std::countr_zero(mask));
+                expected[i] = (int((p & mask) >> std::countr_zero(mask)) * 255 * 2 + max) / (2 * max);
+            }
+            const QRgb got = read.pixel(x, 0);
+            EXPECT_EQ(qRgb(qRed(got), qGreen(got), qBlue(got)), qRgb(expected[0], expected[1], expected[2]))
+                << c.name << " pixel " << x;
+        }
+        EXPECT_EQ(read.pixel(read.width() - 1, 0) & 0xFFFFFFu, 0xFFFFFFu) << c.name;
+    }
 }

@@ -110,11 +110,15 @@ QImage WithFullRangeFields(const QImage &decoded, const std::array<int, 3> &bits
         return decoded;
     QImage image = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32 : kRasterFormat);
     std::array<std::array<uchar, 256>, 3> tables;
-    for (int c = 0; c < 3; ++c)
-        for (int q = 0; q < 256; ++q) {
-            const int max = (1 << bits[c]) - 1;
-            tables[c][q] = narrow(bits[c]) ? uchar(((q >> (8 - bits[c])) * 255 * 2 + max) / (2 * max)) : uchar(q);
-        }
+    for (int c = 0; c < 3; ++c) {
+        for (int q = 0; q < 256; ++q)
+            tables[c][q] = uchar(q);
+        if (!narrow(bits[c]))
+            continue; // a mask may be up to 32 bits wide: never shift by it
+        const int max = (1 << bits[c]) - 1;
+        for (int q = 0; q < 256; ++q)
+            tables[c][q] = uchar(((q >> (8 - bits[c])) * 255 * 2 + max) / (2 * max));
+    }
     for (int y = 0; y < image.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {

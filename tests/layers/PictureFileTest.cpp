@@ -281,11 +281,12 @@ TEST(LoadPictureFile, IconTakesItsLargestImageWithTransparencyWhite)
 
 namespace {
 
-// A one-row BMP of 16-bit pixels, with the masks given (bit fields) or none (5-5-5).
-QByteArray Bmp16(const std::vector<quint16> &pixels, std::optional<std::array<quint32, 3>> masks)
+// A one-row BMP of 16- or 32-bit pixels, with the masks given (bit fields) or none.
+QByteArray BitFieldBmp(int bitsPerPixel, const std::vector<quint32> &pixels, std::optional<std::array<quint32, 3>> masks)
 {
     const int width = int(pixels.size());
-    const int rowBytes = (width * 2 + 3) & ~3;
+    const int pixelBytes = bitsPerPixel / 8;
+    const int rowBytes = (width * pixelBytes + 3) & ~3;
     const int offset = 14 + 40 + (masks ? 12 : 0);
     QByteArray file(offset + rowBytes, '\0');
     file[0] = 'B';
@@ -296,14 +297,23 @@ QByteArray Bmp16(const std::vector<quint16> &pixels, std::optional<std::array<qu
     qToLittleEndian<qint32>(width, file.data() + 18);
     qToLittleEndian<qint32>(1, file.data() + 22);
     qToLittleEndian<quint16>(1, file.data() + 26);
-    qToLittleEndian<quint16>(16, file.data() + 28);
+    qToLittleEndian<quint16>(quint16(bitsPerPixel), file.data() + 28);
     qToLittleEndian<quint32>(masks ? 3 : 0, file.data() + 30);
     if (masks)
         for (int i = 0; i < 3; ++i)
             qToLittleEndian<quint32>((*masks)[size_t(i)], file.data() + 54 + 4 * i);
-    for (int x = 0; x < width; ++x)
-        qToLittleEndian<quint16>(pixels[size_t(x)], file.data() + offset + 2 * x);
+    for (int x = 0; x < width; ++x) {
+        if (pixelBytes == 2)
+            qToLittleEndian<quint16>(quint16(pixels[size_t(x)]), file.data() + offset + 2 * x);
+        else
+            qToLittleEndian<quint32>(pixels[size_t(x)], file.data() + offset + 4 * x);
+    }
     return file;
+}
+
+QByteArray Bmp16(const std::vector<quint16> &pixels, std::optional<std::array<quint32, 3>> masks)
+{
+    return BitFieldBmp(16, std::vector<quint32>(pixels.begin(), pixels.end()), masks);
 }
 
 } // namespace
@@ -348,5 +358,27 @@ TEST(LoadPictureFile, SixteenBitFieldsSpanTheWholeRange)
                 << c.name << " pixel " << x;
         }
         EXPECT_EQ(read.pixel(read.width() - 1, 0) & 0xFFFFFFu, 0xFFFFFFu) << c.name;
+    }
+}
+
+// Masks as wide as the pixel beside narrow ones: the narrow field is spread, the wide ones are
+// left as Qt reads them, and nothing shifts by a mask's width (a fuzzer's find).
+TEST(LoadPictureFile, WideMasksBesideNarrowOnesLoadOrAreRefused)
+{
+    const std::array<quint32, 3> maskSets[] = {
+        {0x7FFFFFFF, 0x80000000, 0},
+        {0xFFFFFFFE, 0x00000001, 0},
+        {0x000000FF, 0x0000FF00, 0xFFFF0000},
+    };
+    QTemporaryDir dir;
+    for (const auto &masks : maskSets) {
+        const QString path = test::WriteFile(dir.filePath(QStringLiteral("w.bmp")),
+                                             BitFieldBmp(32, {0, 0xFFFFFFFF, 0x12345678}, masks));
+        try {
+            const QImage read = LoadPictureFile(path);
+            EXPECT_EQ(read.width(), 3);
+        } catch (const KnotError &) {
+            // refusing such a file is as good as reading it
+        }
     }
 }

@@ -99,7 +99,7 @@ void TPlateDocument::AddFontLayer(const TKnotFontLayerData &Data, const TLayerMo
 {
     const int current = FPlate.LayerIndex();
     FPlate.AddFontLayer(Data);
-    PutInMode(Mode);
+    PutInMode(Mode, current);
     auto *step = new LayerPresenceCommand(FPlate, LayerPresenceCommand::Insert, FPlate.LayerIndex(), current, {});
     step->setText(QStringLiteral("添加文字图层"));
     Push(step);
@@ -111,7 +111,7 @@ void TPlateDocument::AddImageLayer(const TKnotImageLayerData &Data, const QImage
 {
     const int current = FPlate.LayerIndex();
     FPlate.AddImageLayer(Data, Source, File);
-    PutInMode(Mode);
+    PutInMode(Mode, current);
     auto *step = new LayerPresenceCommand(FPlate, LayerPresenceCommand::Insert, FPlate.LayerIndex(), current, {});
     step->setText(QStringLiteral("添加图片图层"));
     Push(step);
@@ -120,7 +120,7 @@ void TPlateDocument::AddImageLayer(const TKnotImageLayerData &Data, const QImage
 
 // The layer just added takes its mode before its step is made; a redraw that cannot get
 // memory takes the layer off again, so the add changes nothing.
-void TPlateDocument::PutInMode(const TLayerMode &Mode)
+void TPlateDocument::PutInMode(const TLayerMode &Mode, int CurrentBefore)
 {
     if (Mode == TLayerMode{})
         return;
@@ -128,6 +128,7 @@ void TPlateDocument::PutInMode(const TLayerMode &Mode)
         FPlate.SetLayerMode(FPlate.LayerIndex(), Mode);
     } catch (...) {
         FPlate.RemoveLayer(FPlate.LayerIndex());
+        FPlate.SetLayerIndex(CurrentBefore);
         throw;
     }
 }

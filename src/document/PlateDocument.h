@@ -85,7 +85,7 @@ private:
     void Push(QUndoCommand *Command);
     void EditKnot(int Column, int Row, int Edit);
     void SetLayerMode(int Index, const TLayerMode &Mode, const QString &Text);
-    void PutInMode(const TLayerMode &Mode);
+    void PutInMode(const TLayerMode &Mode, int CurrentBefore);
     std::uint64_t Serial() const { return FSerial; }
 
     TPlateModel FPlate;

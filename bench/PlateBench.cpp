@@ -240,6 +240,19 @@ void BM_TwentyLayersInOneBatch(benchmark::State &state)
     state.counters["pictures_per_plate"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 
+// The same plate twice, its text layer ordinary in one and cut out in the other: a whole
+// redraw of the cut-out plate against the ordinary one's (x_ordinary). A cut-out layer
+// costs one more pass over the knots it covers; the plate with none runs as before.
+void BM_FullRedrawWithACutOutLayer(benchmark::State &state)
+{
+    const auto ordinary = LargestPlate(static_cast<int>(state.range(0)));
+    const auto cutOut = LargestPlate(static_cast<int>(state.range(0)));
+    cutOut->SetLayerMode(1, {.CutOut = true});
+    cutOut->DrawPlate();
+    knot::bench::Paired(
+        state, "x_ordinary", [&] { cutOut->DrawPlate(); }, [&] { ordinary->DrawPlate(); });
+}
+
 // A copy of the picture kept across each redraw: the redraw moves to the buffer's
 // retained second block instead of writing fresh memory each time.
 void BM_DrawPlateWhileACopyIsKept(benchmark::State &state)
@@ -263,6 +276,7 @@ BENCHMARK(BM_FullRedraw)->Arg(19)->Arg(11)->Arg(8)->Arg(5)->Iterations(15)->UseM
 BENCHMARK(BM_LineCopyFloor)->Arg(19)->Arg(11)->Arg(8)->Arg(5)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Its memset fits in the cache: its ratio says little, its time is the figure.
 BENCHMARK(BM_FullRedraw)->Arg(1)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawWithACutOutLayer)->Arg(19)->Arg(5)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawPlateWhileACopyIsKept)->Arg(19)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwentyLayersInOneBatch)->Arg(1)->Arg(20)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -57,10 +57,12 @@ const std::array kOptions = std::to_array<RenderOption>({
     {"--font-size", "PT", &Text::FontSize, &s::FontSize, "字号（磅）"},
     {"--bold", nullptr, &Text::Bold, nullptr, "粗体"},
     {"--angle", "DEG", &Text::Angle, &s::FontAngle, "逆时针旋转的角度"},
+    {"--vertical", nullptr, &Text::Vertical, nullptr, "竖排：从上到下，每字直立，多行从右到左成列"},
 
     {"--left", "N", PlacementField{&Image::Left, &Text::Left}, &s::LayerPlacement, "图层左上角所在的列（从 0 起）"},
     {"--top", "N", PlacementField{&Image::Top, &Text::Top}, &s::LayerPlacement, "图层左上角所在的行（从 0 起）"},
     {"--center", nullptr, RenderAction::Center, nullptr, "把图层放在字版正中"},
+    {"--cut-out", nullptr, RenderAction::CutOut, nullptr, "镂空：图层有墨处的结在其他图层合成之后成为背景结"},
 
     {"--paper", "纸张", RenderAction::Paper, nullptr, "纸张：A4 或 Letter"},
     {"--orientation", "方向", RenderAction::Orientation, nullptr, "方向：portrait（纵向）或 landscape（横向）"},
@@ -230,6 +232,9 @@ void Apply(const RenderOption &row, const QString &option, Cursor &c, RenderJob 
                        case RenderAction::Center:
                            layer().center = true;
                            break;
+                       case RenderAction::CutOut:
+                           layer().cutOut = true;
+                           break;
                        case RenderAction::Paper:
                            job.chart.page.paper = ChoiceValue(c, option, {QStringLiteral("A4"), QStringLiteral("Letter")}) == 0
                                                       ? ChartPaper::A4
@@ -291,7 +296,8 @@ OptionScope ScopeOf(const RenderOption &option)
                           [](QString Text::*) { return OptionScope::TextLayer; },
                           [](PlacementField) { return OptionScope::AnyLayer; },
                           [](RenderAction action) {
-                              return action == RenderAction::Center ? OptionScope::AnyLayer : OptionScope::Job;
+                              return action == RenderAction::Center || action == RenderAction::CutOut ? OptionScope::AnyLayer
+                                                                                                      : OptionScope::Job;
                           },
                           [](auto) { return OptionScope::Job; },
                       },
@@ -382,11 +388,13 @@ void BuildPlate(const RenderJob &job, TPlateModel &plate)
                 // The file's bytes go with the layer, so a saved design brings it back as read.
                 const SourceFile file = ReadPictureFile(layer.imagePath);
                 plate.AddImageLayer(layer.image, DecodePictureFile(file, layer.imagePath), file);
-            } else
-
+            } else {
                 plate.AddFontLayer(layer.text);
+            }
             if (layer.center)
                 plate.CenterLayer();
+            if (layer.cutOut)
+                plate.SetLayerMode(plate.LayerIndex(), TLayerMode{.CutOut = true});
         }
     } catch (...) {
         plate.EndUpdate();

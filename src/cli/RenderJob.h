@@ -24,6 +24,7 @@ struct LayerRequest {
     TKnotFontLayerData text;    // text layers (Left/Top: placement)
     TKnotImageLayerData image;  // image layers (Left/Top: placement)
     bool center = false;
+    bool cutOut = false; // its ink makes background knots
 };
 
 struct RenderJob {
@@ -60,11 +61,11 @@ struct PlacementField {
 };
 
 // What the options that set no field of a record do.
-enum class RenderAction { Output, Design, SaveDesign, AddImageLayer, AddTextLayer, Center, Paper, Orientation };
+enum class RenderAction { Output, Design, SaveDesign, AddImageLayer, AddTextLayer, Center, CutOut, Paper, Orientation };
 
 // Where an option's value goes. The record decides where the option may stand: plate fields
 // anywhere, image layer fields after --image, text layer fields after --text, placements
-// and --center after either. Integer fields take a number, colours a colour, strings the
+// and --center and --cut-out after either. Integer fields take a number, colours a colour, strings the
 // next argument, bools nothing (the option sets them).
 using OptionTarget = std::variant<std::int32_t TPlateGridData::*, TColor TPlateGridData::*,
                                   std::int32_t TKnotImageLayerData::*, bool TKnotImageLayerData::*,

@@ -13,7 +13,9 @@
 namespace knot {
 
 // Written into design.json and checked on reading; a file of a newer version is refused.
-inline constexpr int kDesignFormatVersion = 1;
+// Version 2 added how a layer counts (cut out, hidden) and vertical text; version 1 files
+// read with those at their defaults.
+inline constexpr int kDesignFormatVersion = 2;
 inline constexpr char kDesignFormatName[] = "knotplate-design";
 inline constexpr char kDesignFileExtension[] = ".knotplate";
 

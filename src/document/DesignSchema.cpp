@@ -25,9 +25,12 @@ template <typename Record> struct IntField {
     std::int32_t Record::*member;
     const SettingRange *range;
 };
+// A field newer than version 1 is read only from files of its version on; older files
+// leave it at its default. A row without a version came in version 2.
 template <typename Record> struct BoolField {
     const char *key;
     bool Record::*member;
+    int since = 2;
 };
 template <typename Record> struct ColorField {
     const char *key;
@@ -54,7 +57,10 @@ const IntField<Text> kTextInts[] = {
     {"left", &Text::Left, &setting::LayerPlacement},
     {"top", &Text::Top, &setting::LayerPlacement},
 };
-const BoolField<Text> kTextBools[] = {{"bold", &Text::Bold}};
+const BoolField<Text> kTextBools[] = {
+    {"bold", &Text::Bold, 1},
+    {"vertical", &Text::Vertical},
+};
 
 const IntField<Image> kImageInts[] = {
     {"red", &Image::Red, &setting::ColorAdjustment},
@@ -71,9 +77,14 @@ const IntField<Image> kImageInts[] = {
     {"top", &Image::Top, &setting::LayerPlacement},
 };
 const BoolField<Image> kImageBools[] = {
-    {"invert", &Image::Invert},
-    {"flip", &Image::Flip},
-    {"flop", &Image::Flop},
+    {"invert", &Image::Invert, 1},
+    {"flip", &Image::Flip, 1},
+    {"flop", &Image::Flop, 1},
+};
+// How a layer of either kind counts.
+const BoolField<TLayerMode> kModeBools[] = {
+    {"cutOut", &TLayerMode::CutOut},
+    {"hidden", &TLayerMode::Hidden},
 };
 
 const QString kText = QStringLiteral("text");
@@ -133,7 +144,10 @@ QString ColorText(TColor color)
 
 class Fields {
 public:
-    Fields(const QJsonObject &object, QString path) : object_(object), path_(std::move(path)) {}
+    Fields(const QJsonObject &object, QString path, int version)
+        : object_(object), path_(std::move(path)), version_(version)
+    {
+    }
 
     QJsonValue Member(const char *key) const
     {
@@ -205,7 +219,7 @@ public:
         const QJsonValue value = Member(key);
         if (!value.isObject())
             WrongType(key, QStringLiteral("对象"));
-        return Fields(value.toObject(), Path(path_, key));
+        return Fields(value.toObject(), Path(path_, key), version_);
     }
 
     QJsonArray Array(const char *key) const
@@ -222,14 +236,17 @@ public:
         for (const IntField<Record> &field : ints)
             record.*field.member = Int(field.key, *field.range);
         for (const BoolField<Record> &field : bools)
-            record.*field.member = Bool(field.key);
+            if (version_ >= field.since)
+                record.*field.member = Bool(field.key);
     }
 
     const QString &path() const { return path_; }
+    int version() const { return version_; }
 
 private:
     QJsonObject object_;
     QString path_;
+    int version_;
 };
 
 // An entry of the container that design.json names.
@@ -277,6 +294,7 @@ void ReadLayer(const Fields &layer, TPlateLayer &out, LayerEntries &entries)
     } else {
         layer.WrongType("kind", QStringLiteral(" \"text\" 或 \"image\""));
     }
+    layer.Read<TLayerMode>(out.Mode, {}, kModeBools);
     entries.raster = EntryName(layer, "raster", true);
 }
 
@@ -346,6 +364,7 @@ QByteArray DesignJson(const TPlateDesign &design, const std::vector<LayerEntries
                           entries[i].sourceName.isEmpty() ? QJsonValue() : QJsonValue(entries[i].sourceName));
             object.insert(QStringLiteral("source"), source);
         }
+        Write<TLayerMode>(object, layer.Mode, {}, kModeBools);
         object.insert(QStringLiteral("raster"), entries[i].raster.isEmpty() ? QJsonValue() : QJsonValue(entries[i].raster));
         layers.append(object);
     }
@@ -367,18 +386,20 @@ DesignOutline ParseDesignJson(const QByteArray &json)
         throw KnotError(QStringLiteral("design.json 不是有效的 JSON（第 %1 字节处：%2）").arg(error.offset).arg(error.errorString()));
     if (!document.isObject())
         throw KnotError(QStringLiteral("design.json 的顶层应为对象"));
-    const Fields root(document.object(), QString());
+    const Fields unversioned(document.object(), QString(), 1);
 
     if (document.object().value(QStringLiteral("format")).toString() != QLatin1String(kDesignFormatName))
         throw KnotError(QStringLiteral("不是设计文件（design.json 的“format”不是“%1”）").arg(QLatin1String(kDesignFormatName)));
-    const QJsonValue version = root.Member("version");
+    const QJsonValue version = unversioned.Member("version");
     const double number = version.toDouble();
     if (!version.isDouble() || number != std::floor(number) || number < 1)
-        root.WrongType("version", QStringLiteral("正整数"));
+        unversioned.WrongType("version", QStringLiteral("正整数"));
     if (number > kDesignFormatVersion)
         throw KnotError(QStringLiteral("这是较新版本（版本 %1）的设计文件，本程序只能打开版本 %2 及以前的，请升级程序")
                             .arg(QString::number(number, 'g', 17))
                             .arg(kDesignFormatVersion));
+
+    const Fields root(document.object(), QString(), static_cast<int>(number));
 
     DesignOutline outline;
     TPlateDesign &design = outline.design;
@@ -394,7 +415,7 @@ DesignOutline ParseDesignJson(const QByteArray &json)
     for (qsizetype i = 0; i < layers.size(); ++i) {
         if (!layers[i].isObject())
             throw KnotError(QStringLiteral("design.json 中“%1”应为对象").arg(LayerPath(i)));
-        ReadLayer(Fields(layers[i].toObject(), LayerPath(i)), design.Layers[size_t(i)], outline.entries[size_t(i)]);
+        ReadLayer(Fields(layers[i].toObject(), LayerPath(i), root.version()), design.Layers[size_t(i)], outline.entries[size_t(i)]);
     }
 
     const SettingRange indexRange{-1, int(layers.size()) - 1, -1, 1};

@@ -49,7 +49,8 @@ QVariant LayerListModel::data(const QModelIndex &index, int role) const
         return {};
     const TPlateLayer layer = plate_.Layer(index.row());
     return layer.Kind == lkText ? TextTag() + QLatin1Char(' ') + layer.Font.Text
-                                : ImageTag() + QLatin1Char(' ') + layer.File.Name;
+                                : ImageTag() + QLatin1Char(' ')
+                                      + (layer.File.Name.isEmpty() ? QStringLiteral("（空白）") : layer.File.Name);
 }
 
 } // namespace knot

@@ -16,7 +16,7 @@ std::uint64_t ChangedFields(const TPlateGridData &a, const TPlateGridData &b)
 std::uint64_t ChangedFields(const TKnotFontLayerData &a, const TKnotFontLayerData &b)
 {
     return (a.Text != b.Text ? 1U : 0U) | (a.FontName != b.FontName ? 2U : 0U) | (a.FontSize != b.FontSize ? 4U : 0U)
-           | (a.Bold != b.Bold ? 8U : 0U) | (a.Angle != b.Angle ? 16U : 0U);
+           | (a.Bold != b.Bold ? 8U : 0U) | (a.Angle != b.Angle ? 16U : 0U) | (a.Vertical != b.Vertical ? 32U : 0U);
 }
 
 std::uint64_t ChangedFields(const TKnotImageLayerData &a, const TKnotImageLayerData &b)
@@ -250,6 +250,23 @@ bool LayerSettingsCommand::Absorb(const MergingCommand &later)
 std::uint64_t LayerSettingsCommand::Fields() const
 {
     return before_.Kind == lkText ? ChangedFields(before_.Font, fontAfter_) : ChangedFields(before_.Image, imageAfter_);
+}
+
+// ---- Layer modes ---------------------------------------------------------------------
+
+LayerModeCommand::LayerModeCommand(TPlateModel &plate, const QString &text, int index, const TLayerMode &before)
+    : PlateCommand(plate, text), index_(index), before_(before), after_(plate.LayerMode(index))
+{
+}
+
+void LayerModeCommand::Redo()
+{
+    plate_.SetLayerMode(index_, after_);
+}
+
+void LayerModeCommand::Undo()
+{
+    plate_.SetLayerMode(index_, before_);
 }
 
 // ---- Knots ---------------------------------------------------------------------------

@@ -114,6 +114,18 @@ private:
     TKnotImageLayerData imageAfter_;
 };
 
+// A layer cut out or put back, hidden or shown.
+class LayerModeCommand : public PlateCommand {
+public:
+    LayerModeCommand(TPlateModel &plate, const QString &text, int index, const TLayerMode &before);
+
+private:
+    void Redo() override;
+    void Undo() override;
+    int index_;
+    TLayerMode before_, after_;
+};
+
 // Knots painted, cleared or toggled in one layer's raster.
 class KnotEditCommand : public MergingCommand {
 public:

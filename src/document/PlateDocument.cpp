@@ -95,24 +95,42 @@ void TPlateDocument::SetPlateData(const TPlateGridData &Data)
     Push(new PlateSettingsCommand(FPlate, before, Serial()));
 }
 
-void TPlateDocument::AddFontLayer(const TKnotFontLayerData &Data)
+void TPlateDocument::AddFontLayer(const TKnotFontLayerData &Data, const TLayerMode &Mode)
 {
     const int current = FPlate.LayerIndex();
     FPlate.AddFontLayer(Data);
+    PutInMode(Mode, current);
     auto *step = new LayerPresenceCommand(FPlate, LayerPresenceCommand::Insert, FPlate.LayerIndex(), current, {});
     step->setText(QStringLiteral("添加文字图层"));
     Push(step);
     ++FSerial;
 }
 
-void TPlateDocument::AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source, const SourceFile &File)
+void TPlateDocument::AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source, const SourceFile &File,
+                                   const TLayerMode &Mode)
 {
     const int current = FPlate.LayerIndex();
     FPlate.AddImageLayer(Data, Source, File);
+    PutInMode(Mode, current);
     auto *step = new LayerPresenceCommand(FPlate, LayerPresenceCommand::Insert, FPlate.LayerIndex(), current, {});
     step->setText(QStringLiteral("添加图片图层"));
     Push(step);
     ++FSerial;
+}
+
+// The layer just added takes its mode before its step is made; a redraw that cannot get
+// memory takes the layer off again, so the add changes nothing.
+void TPlateDocument::PutInMode(const TLayerMode &Mode, int CurrentBefore)
+{
+    if (Mode == TLayerMode{})
+        return;
+    try {
+        FPlate.SetLayerMode(FPlate.LayerIndex(), Mode);
+    } catch (...) {
+        FPlate.RemoveLayer(FPlate.LayerIndex());
+        FPlate.SetLayerIndex(CurrentBefore);
+        throw;
+    }
 }
 
 void TPlateDocument::DeleteLayer()
@@ -175,6 +193,30 @@ void TPlateDocument::SetImageLayerData(const TKnotImageLayerData &Data)
         return;
     FPlate.SetImageLayerData(Data);
     Push(new LayerSettingsCommand(FPlate, before, Serial()));
+}
+
+void TPlateDocument::SetLayerCutOut(int Index, bool CutOut)
+{
+    TLayerMode mode = FPlate.LayerMode(Index);
+    mode.CutOut = CutOut;
+    SetLayerMode(Index, mode, CutOut ? QStringLiteral("镂空图层") : QStringLiteral("取消镂空"));
+}
+
+void TPlateDocument::SetLayerHidden(int Index, bool Hidden)
+{
+    TLayerMode mode = FPlate.LayerMode(Index);
+    mode.Hidden = Hidden;
+    SetLayerMode(Index, mode, Hidden ? QStringLiteral("隐藏图层") : QStringLiteral("显示图层"));
+}
+
+void TPlateDocument::SetLayerMode(int Index, const TLayerMode &Mode, const QString &Text)
+{
+    const TLayerMode before = FPlate.LayerMode(Index);
+    if (before == Mode)
+        return;
+    FPlate.SetLayerMode(Index, Mode);
+    Push(new LayerModeCommand(FPlate, Text, Index, before));
+    ++FSerial;
 }
 
 void TPlateDocument::ApplyImageSettings(const TKnotImageLayerData &Data)

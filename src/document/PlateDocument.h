@@ -44,9 +44,10 @@ public:
 
     // Changes; each is one step, or merges into the step before it as the rules say.
     void SetPlateData(const TPlateGridData &Data);
-    void AddFontLayer(const TKnotFontLayerData &Data);
+    // A layer added in a mode (cut out) is one step all the same.
+    void AddFontLayer(const TKnotFontLayerData &Data, const TLayerMode &Mode = {});
     void AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source,
-                       const knot::SourceFile &File = knot::SourceFile());
+                       const knot::SourceFile &File = knot::SourceFile(), const TLayerMode &Mode = {});
     void DeleteLayer();
     void CenterLayer();
     void MoveLayer(int DX, int DY);
@@ -54,6 +55,9 @@ public:
     // are one step until EndEdit.
     void SetFontLayerData(const TKnotFontLayerData &Data);
     void SetImageLayerData(const TKnotImageLayerData &Data);
+    // How a layer counts: cut out, hidden. Each change is a step of its own.
+    void SetLayerCutOut(int Index, bool CutOut);
+    void SetLayerHidden(int Index, bool Hidden);
     // The adjustment dialog's settings: always a step of its own.
     void ApplyImageSettings(const TKnotImageLayerData &Data);
     // Knots of the current layer, 1-based plate column and row as the mouse gives them.
@@ -80,6 +84,8 @@ signals:
 private:
     void Push(QUndoCommand *Command);
     void EditKnot(int Column, int Row, int Edit);
+    void SetLayerMode(int Index, const TLayerMode &Mode, const QString &Text);
+    void PutInMode(const TLayerMode &Mode, int CurrentBefore);
     std::uint64_t Serial() const { return FSerial; }
 
     TPlateModel FPlate;

@@ -13,6 +13,7 @@ struct TKnotFontLayerData {
     std::int32_t Angle = 0; // degrees, counter-clockwise on screen
     std::int32_t Left = 0;  // plate column of the raster's left pixel column, from 0
     std::int32_t Top = 0;   // plate row of the raster's top pixel row, from 0
+    bool Vertical = false;  // top to bottom, characters upright, lines as columns from the right
 
     bool operator==(const TKnotFontLayerData &) const = default;
 };

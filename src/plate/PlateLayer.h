@@ -9,6 +9,17 @@
 
 enum TLayerKind : int { lkText = 0, lkImage = 1 };
 
+// How a layer counts in the plate. An ordinary layer adds its ink as foreground knots; a
+// cut-out layer's ink makes background knots after every ordinary layer is combined; a
+// hidden layer keeps its place and record and counts for nothing.
+struct TLayerMode {
+    bool CutOut = false;
+    bool Hidden = false;
+
+    bool Ordinary() const { return !CutOut && !Hidden; }
+    bool operator==(const TLayerMode &) const = default;
+};
+
 // One layer whole, as the plate holds it: what undo keeps of a deleted layer and what a
 // design file stores. The raster is the layer as it shows, knot edits included; it is
 // not rendered again from the record when the layer is put back.
@@ -22,6 +33,7 @@ struct TPlateLayer {
     // The raster may differ from what its record renders (knot edits, or read from a file):
     // whoever replaces it must keep it to bring it back.
     bool Edited = true;
+    TLayerMode Mode;
 
     // Where the raster's top-left pixel lies on the plate, from the record of its kind.
     std::int32_t Left() const { return Kind == lkImage ? Image.Left : Font.Left; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <cstring>
 #include <new>
 
@@ -49,6 +50,25 @@ void AndPixels(QRgb *d, const QRgb *s, std::size_t n)
 #endif
     for (; i < n; ++i)
         d[i] &= s[i];
+}
+
+// d[i] = white where s[i] has ink, four pixels at a time where every x86-64 can.
+void CutPixels(QRgb *d, const QRgb *s, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        auto *to = reinterpret_cast<__m128i *>(d + i);
+        const __m128i layer = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i)), colour);
+        // All ones where the layer is white, where the knot stays; kWhitePixel is all ones.
+        const __m128i keep = _mm_cmpeq_epi32(layer, colour);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_loadu_si128(to), _mm_xor_si128(keep, _mm_set1_epi32(-1))));
+    }
+#endif
+    for (; i < n; ++i)
+        if (!IsWhite(s[i]))
+            d[i] = kWhitePixel;
 }
 
 // How many of n knots changed kind (white or not) from was to now; no branch per knot,
@@ -167,26 +187,47 @@ void TPlateModel::Redraw(TRedrawMemory &&Memory)
     FDrawn = false;
     if (Memory.NewKnots)
         FKnotBitmap = std::move(Memory.Knots);
-    if (FLayerKinds.empty())
-        FKnotBitmap.fill(kWhitePixel);
     int text = 0;
     int image = 0;
     const QRect everyKnot = FKnotBitmap.rect();
+    bool first = true;
+    bool cutOut = false;
     for (std::size_t i = 0; i < FLayerKinds.size() && !everyKnot.isEmpty(); ++i) {
-        const bool isImage = FLayerKinds[i] == lkImage;
-        const int left = isImage ? FImageLayers[static_cast<std::size_t>(image)].Left
-                                 : FFontLayers[static_cast<std::size_t>(text)].Left;
-        const int top = isImage ? FImageLayers[static_cast<std::size_t>(image)].Top
-                                : FFontLayers[static_cast<std::size_t>(text)].Top;
-        (isImage ? image : text) += 1;
-        if (i == 0)
-            CopyFirstLayer(left, top);
+        const QPoint at = PositionAt(i, text, image);
+        const TLayerMode mode = FLayerModes[i];
+        cutOut |= mode.CutOut && !mode.Hidden;
+        if (!mode.Ordinary())
+            continue;
+        if (std::exchange(first, false))
+            CopyFirstLayer(i, at.x(), at.y());
         else
-            AndLayer(i, left, top, everyKnot);
+            AndLayer(i, at.x(), at.y(), everyKnot);
+    }
+    if (first)
+        FKnotBitmap.fill(kWhitePixel);
+    if (cutOut) {
+        text = image = 0;
+        for (std::size_t i = 0; i < FLayerKinds.size(); ++i) {
+            const QPoint at = PositionAt(i, text, image);
+            if (FLayerModes[i].CutOut && !FLayerModes[i].Hidden)
+                CutLayer(i, at.x(), at.y(), everyKnot);
+        }
     }
     const QSize size = PictureSize();
     DrawPicture(FPlateBitmap.Resize(size.width(), size.height()));
     FDrawn = true;
+}
+
+// Layer Index's top-left on the plate, counting it among its kind (the layers before it
+// counted in Text and Image).
+QPoint TPlateModel::PositionAt(std::size_t Index, int &Text, int &Image) const
+{
+    if (FLayerKinds[Index] == lkImage) {
+        const TKnotImageLayerData &layer = FImageLayers[static_cast<std::size_t>(Image++)];
+        return {layer.Left, layer.Top};
+    }
+    const TKnotFontLayerData &layer = FFontLayers[static_cast<std::size_t>(Text++)];
+    return {layer.Left, layer.Top};
 }
 
 // The whole picture from the knots, and the counts with it.
@@ -341,10 +382,10 @@ void TPlateModel::Refresh(TRedrawMemory &&Memory, const QRegion &Knots)
 
 // The knots as the first layer alone makes them: its pixels where it lies (white AND a
 // pixel is the pixel), white elsewhere. One pass over the knots instead of a fill and an AND.
-void TPlateModel::CopyFirstLayer(int Left, int Top)
+void TPlateModel::CopyFirstLayer(std::size_t Index, int Left, int Top)
 {
-    const QImage &raster = FLayerBitmaps.front();
-    const QRect on = LayerKnots(0);
+    const QImage &raster = FLayerBitmaps[Index];
+    const QRect on = LayerKnots(Index);
     uchar *knots = FKnotBitmap.bits();
     const qsizetype stride = FKnotBitmap.bytesPerLine();
     const int w = FKnotBitmap.width();
@@ -381,6 +422,24 @@ void TPlateModel::AndLayer(std::size_t Index, int Left, int Top, const QRect &Ar
     }
 }
 
+// Where a cut-out layer in Area has ink, the knots become background (white).
+void TPlateModel::CutLayer(std::size_t Index, int Left, int Top, const QRect &Area)
+{
+    const QImage &raster = FLayerBitmaps[Index];
+    const long long x0 = std::max<long long>(Area.left(), Left);
+    const long long x1 = std::min<long long>(Area.right() + 1LL, static_cast<long long>(Left) + raster.width());
+    const long long y0 = std::max<long long>(Area.top(), Top);
+    const long long y1 = std::min<long long>(Area.bottom() + 1LL, static_cast<long long>(Top) + raster.height());
+    if (x0 >= x1)
+        return;
+    uchar *knots = FKnotBitmap.bits();
+    const qsizetype stride = FKnotBitmap.bytesPerLine();
+    for (long long y = y0; y < y1; ++y) {
+        const auto *s = reinterpret_cast<const QRgb *>(raster.constScanLine(static_cast<int>(y - Top))) + (x0 - Left);
+        CutPixels(reinterpret_cast<QRgb *>(knots + y * stride) + x0, s, static_cast<std::size_t>(x1 - x0));
+    }
+}
+
 // Recomposes the knots of Area from every layer, adds how many changed kind to Changed and,
 // unless that passes Limit (the picture will then be drawn whole, counts and all), updates
 // the counts and adds the picture rectangles of the changed cells, a run of a knot row each.
@@ -399,14 +458,20 @@ void TPlateModel::RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedC
     }
     int text = 0;
     int image = 0;
+    bool cutOut = false;
     for (std::size_t i = 0; i < FLayerKinds.size(); ++i) {
-        const bool isImage = FLayerKinds[i] == lkImage;
-        const auto &left = isImage ? FImageLayers[static_cast<std::size_t>(image)].Left
-                                   : FFontLayers[static_cast<std::size_t>(text)].Left;
-        const auto &top = isImage ? FImageLayers[static_cast<std::size_t>(image)].Top
-                                  : FFontLayers[static_cast<std::size_t>(text)].Top;
-        (isImage ? image : text) += 1;
-        AndLayer(i, left, top, Area);
+        const QPoint at = PositionAt(i, text, image);
+        cutOut |= FLayerModes[i].CutOut && !FLayerModes[i].Hidden;
+        if (FLayerModes[i].Ordinary())
+            AndLayer(i, at.x(), at.y(), Area);
+    }
+    if (cutOut) {
+        text = image = 0;
+        for (std::size_t i = 0; i < FLayerKinds.size(); ++i) {
+            const QPoint at = PositionAt(i, text, image);
+            if (FLayerModes[i].CutOut && !FLayerModes[i].Hidden)
+                CutLayer(i, at.x(), at.y(), Area);
+        }
     }
     old = FOldKnots.data();
     for (int y = Area.top(); y <= Area.bottom(); ++y, old += w)
@@ -476,6 +541,7 @@ void TPlateModel::ReserveLayerRoom(TLayerKind Kind)
     MakeRoom(FLayerKinds);
     MakeRoom(FLayerBitmaps);
     MakeRoom(FLayerEdited);
+    MakeRoom(FLayerModes);
     if (Kind == lkText) {
         MakeRoom(FFontLayers);
     } else {
@@ -495,6 +561,7 @@ void TPlateModel::AddFontLayer(const TKnotFontLayerData &Data)
     FFontLayers.push_back(Data);
     FLayerBitmaps.push_back(std::move(raster));
     FLayerEdited.push_back(false);
+    FLayerModes.emplace_back();
     SelectLayer(LayerCount() - 1);
     Refresh(std::move(memory), CurrentLayerKnots());
     emit LayerInserted(FLayerIndex);
@@ -514,6 +581,7 @@ void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &S
     FSourceFiles.push_back(File);
     FLayerBitmaps.push_back(std::move(raster));
     FLayerEdited.push_back(false);
+    FLayerModes.emplace_back();
     SelectLayer(LayerCount() - 1);
     Refresh(std::move(memory), CurrentLayerKnots());
     emit LayerInserted(FLayerIndex);
@@ -664,6 +732,7 @@ void TPlateModel::RemoveLayer(int Index)
     FLayerKinds.erase(FLayerKinds.begin() + Index);
     FLayerBitmaps.erase(FLayerBitmaps.begin() + Index);
     FLayerEdited.erase(FLayerEdited.begin() + Index);
+    FLayerModes.erase(FLayerModes.begin() + Index);
     // The current layer stays the same layer; when it went, the one now in its place.
     const int current = FLayerIndex > Index ? FLayerIndex - 1 : FLayerIndex;
     SelectLayer(current < LayerCount() ? current : LayerCount() - 1);
@@ -716,6 +785,7 @@ TPlateLayer TPlateModel::Layer(int Index) const
     }
     layer.Raster = FLayerBitmaps[static_cast<std::size_t>(Index)];
     layer.Edited = FLayerEdited[static_cast<std::size_t>(Index)] != 0;
+    layer.Mode = FLayerModes[static_cast<std::size_t>(Index)];
     return layer;
 }
 
@@ -733,6 +803,7 @@ void TPlateModel::InsertLayer(int Index, const TPlateLayer &Layer)
     FLayerKinds.insert(FLayerKinds.begin() + Index, Layer.Kind);
     FLayerBitmaps.insert(FLayerBitmaps.begin() + Index, std::move(raster));
     FLayerEdited.insert(FLayerEdited.begin() + Index, Layer.Edited);
+    FLayerModes.insert(FLayerModes.begin() + Index, Layer.Mode);
     if (Layer.Kind == lkText) {
         FFontLayers.insert(FFontLayers.begin() + kindIndex, Layer.Font);
     } else {
@@ -766,6 +837,7 @@ void TPlateModel::ReplaceLayer(int Index, const TPlateLayer &Layer)
     }
     FLayerBitmaps[index] = std::move(raster);
     FLayerEdited[index] = Layer.Edited;
+    FLayerModes[index] = Layer.Mode;
     Refresh(std::move(memory), QRegion(before) + LayerKnots(index));
     emit LayerChanged(Index);
     Paint();
@@ -802,6 +874,25 @@ void TPlateModel::WriteLayerPixels(int Index, std::span<const TRasterPixel> Pixe
     Paint();
 }
 
+TLayerMode TPlateModel::LayerMode(int Index) const
+{
+    CheckIndex(Index);
+    return FLayerModes[static_cast<std::size_t>(Index)];
+}
+
+void TPlateModel::SetLayerMode(int Index, const TLayerMode &Mode)
+{
+    CheckIndex(Index);
+    const auto index = static_cast<std::size_t>(Index);
+    if (FLayerModes[index] == Mode)
+        return;
+    TRedrawMemory memory = ReserveRedraw();
+    FLayerModes[index] = Mode;
+    Refresh(std::move(memory), LayerKnots(index));
+    emit LayerChanged(Index);
+    Paint();
+}
+
 TPlateDesign TPlateModel::Design() const
 {
     TPlateDesign design;
@@ -826,10 +917,12 @@ void TPlateModel::SetDesign(const TPlateDesign &Design)
     std::vector<QImage> sources;
     std::vector<SourceFile> files;
     std::vector<char> edited;
+    std::vector<TLayerMode> modes;
     for (const TPlateLayer &layer : Design.Layers) {
         kinds.push_back(layer.Kind);
         rasters.push_back(AsRaster(layer.Raster));
         edited.push_back(layer.Edited);
+        modes.push_back(layer.Mode);
         if (layer.Kind == lkText) {
             fonts.push_back(layer.Font);
         } else {
@@ -848,6 +941,7 @@ void TPlateModel::SetDesign(const TPlateDesign &Design)
     FImageSources.swap(sources);
     FSourceFiles.swap(files);
     FLayerEdited.swap(edited);
+    FLayerModes.swap(modes);
     SelectLayer(Design.LayerIndex);
     if (FUpdateCount > 0)
         FDrawn = false;
@@ -900,7 +994,8 @@ std::int32_t &TPlateModel::CurrentTop()
 
 QImage *TPlateModel::CurrentRaster(int Column, int Row, QPoint &Pixel)
 {
-    if (FLayerIndex < 0)
+    // A hidden layer counts for nothing, knot edits included.
+    if (FLayerIndex < 0 || FLayerModes[static_cast<std::size_t>(FLayerIndex)].Hidden)
         return nullptr;
     QImage &raster = FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)];
     const long long c = static_cast<long long>(Column) - CurrentLeft();

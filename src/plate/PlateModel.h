@@ -70,6 +70,9 @@ public:
         QPoint Pixel; // in the layer's raster
         QRgb Value;
     };
+    // How a layer counts (cut out, hidden); a change redraws only the knots it covers.
+    TLayerMode LayerMode(int Index) const;
+    void SetLayerMode(int Index, const TLayerMode &Mode);
     // Writes pixels of one layer's raster (knot edits and their undoing).
     void WriteLayerPixels(int Index, std::span<const TRasterPixel> Pixels);
     // The whole design, and a whole design at once (one drawing, nothing rendered).
@@ -136,7 +139,9 @@ private:
     void RecomposeKnots(const QRect &Area, std::vector<QRect> &ChangedCells, std::size_t &Changed,
                         std::size_t Limit);
     void AndLayer(std::size_t Index, int Left, int Top, const QRect &Area);
-    void CopyFirstLayer(int Left, int Top);
+    void CutLayer(std::size_t Index, int Left, int Top, const QRect &Area);
+    void CopyFirstLayer(std::size_t Index, int Left, int Top);
+    QPoint PositionAt(std::size_t Index, int &Text, int &Image) const;
     QRect LayerKnots(std::size_t Index) const;
     QRect CurrentLayerKnots() const;
     knot::PlateLabelInput LabelInput() const;
@@ -168,6 +173,7 @@ private:
     std::vector<QImage> FImageSources;
     std::vector<knot::SourceFile> FSourceFiles; // beside FImageSources
     std::vector<char> FLayerEdited;             // beside FLayerBitmaps
+    std::vector<TLayerMode> FLayerModes;        // beside FLayerBitmaps
     int FLayerIndex = -1;
     int FFontLayerIndex = -1;
     int FImageLayerIndex = -1;

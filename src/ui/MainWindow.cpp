@@ -15,6 +15,7 @@
 #include "ui/GroupBoxStyle.h"
 #include "ui/HelpWindow.h"
 #include "ui/ImageEffectDialog.h"
+#include "ui/LayerMenu.h"
 #include "ui/Shell.h"
 #include "ui/NumberField.h"
 #include "ui/PictureFileDialogs.h"
@@ -37,6 +38,7 @@
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
@@ -51,6 +53,10 @@ namespace {
 const QString kTextTag = knot::LayerListModel::TextTag();
 const QString kImageTag = knot::LayerListModel::ImageTag();
 const QString kPlateHint = QStringLiteral("Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小");
+const QString kNoLayerToPaint =
+    QStringLiteral("描结要在当前图层上：指针下没有可描的图层。可用“图层 → 添加空白图层”添加一个铺满字版的图层");
+const QString kCutOutTag = QStringLiteral("镂空");
+constexpr int kEyeWidth = 18; // the eye at the right end of a layer's row
 constexpr int kSavedMessageMs = 5000;
 const QColor kSelectedRowColor(65, 121, 214);
 const QColor kTagColor(160, 160, 160);
@@ -125,6 +131,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::T
     FKnotLabel = new QLabel(FStatusBar);
     FKnotLabel->setObjectName(QStringLiteral("lblKnot"));
     FStatusBar->addPermanentWidget(FKnotLabel);
+    FLayerMenu = new TLayerMenu(*this, *FMenu->MenuBar(), FDocument.Plate(), LayerMenuHandlers());
     new TViewMenu(*this, *FMenu->MenuBar(), *ui->PlateGrid, *FStatusBar);
     FRecovery = new knot::RecoveryKeeper(FDocument);
     setAcceptDrops(true);
@@ -198,6 +205,11 @@ void TfrmMain::BindControls()
         connect(box, &QComboBox::currentIndexChanged, this, [this] { Run([&] { LatticeColorChange(); }); });
     connect(ui->cbxFontName, &QComboBox::currentIndexChanged, this, [this] { Run([&] { cbxFontNameChange(); }); });
     connect(ui->chkFontBold, &QCheckBox::toggled, this, [this] { Run([&] { chkFontBoldClick(); }); });
+    connect(ui->chkFontVertical, &QCheckBox::toggled, this, [this] { Run([&] { chkFontBoldClick(); }); });
+    connect(ui->chkFontCutOut, &QCheckBox::toggled, this, [this] { Run([&] { chkCutOutClick(ui->chkFontCutOut); }); });
+    connect(ui->chkImageCutOut, &QCheckBox::toggled, this,
+            [this] { Run([&] { chkCutOutClick(ui->chkImageCutOut); }); });
+    ui->lstLayer->viewport()->installEventFilter(this); // the eyes in the rows
 
     connect(ui->edtText, &QLineEdit::textChanged, this, [this] { Run([&] { edtTextChange(); }); });
     connect(ui->btnInputText, &QPushButton::clicked, this, [this] { Run([&] { btnInputTextClick(); }); });
@@ -236,7 +248,7 @@ void TfrmMain::BindControls()
         {ui->edtKnotSize, "每个结的边长（像素）；在字版上转动鼠标滚轮也可以改变"},
         {ui->chkLockRate, "勾选时，宽度和高度按同一比例缩放"},
         {ui->btnMoreSet, "调整当前图片图层的颜色、亮度、对比度、黑白分割、镜像等，带预览"},
-        {ui->lstLayer, "单击选择当前图层，双击把它放在字版正中"},
+        {ui->lstLayer, "单击选择当前图层，双击把它放在字版正中；单击行右端的眼睛隐藏或显示图层"},
         {ui->btnDeleteLayer, "删除当前图层（可以用 Ctrl+Z 撤销）"},
         {ui->edtText, "要添加为文字图层的文字"},
         {ui->btnSavePlateGrid, "把字版保存为 JPEG 或 BMP 图片"},
@@ -465,6 +477,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     if (auto *link = qobject_cast<QLabel *>(watched);
         link && (link == ui->lblHomeURL || link == ui->lblBBSURL || link == ui->lblShortCut))
         return LinkLabelEvent(link, event);
+    // The list's viewport, compared as a pointer only: it may be going already.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && watched->parent() == ui->lstLayer && watched->isWidgetType())
+        return LayerEyeEvent(event);
     // A numeric field swallows the control keys, its own undo among them: undo and redo
     // there are the design's, so the field must not claim their keys.
     if (event->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit *>(watched)
@@ -596,6 +612,7 @@ void TfrmMain::ApplyFontData()
     data.FontSize = ui->udFontSize->Position();
     data.Bold = ui->chkFontBold->isChecked();
     data.Angle = ui->udFontAngle->Position();
+    data.Vertical = ui->chkFontVertical->isChecked();
     FDocument.SetFontLayerData(data);
 }
 
@@ -636,9 +653,11 @@ void TfrmMain::AddTextLayer()
     data.FontSize = ui->udFontSize->Position();
     data.Bold = ui->chkFontBold->isChecked();
     data.Angle = ui->udFontAngle->Position();
+    data.Vertical = ui->chkFontVertical->isChecked();
     data.Left = 0;
     data.Top = 0;
-    FDocument.AddFontLayer(data); // the list, its selection and the pages follow the document
+    // The list, its selection and the pages follow the document.
+    FDocument.AddFontLayer(data, TLayerMode{.CutOut = ui->chkFontCutOut->isChecked()});
     ui->edtText->clear();
     ui->PlateGrid->setFocus();
 }
@@ -725,6 +744,69 @@ void TfrmMain::lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, 
     Canvas.fillRect(tagRect, rowColor);
     Canvas.setPen(kTagColor);
     Canvas.drawText(tagRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, tag);
+    // The mode at the right end, over the end of a long text: 镂空 in grey, then the eye.
+    const TLayerMode mode = Plate().LayerMode(Index);
+    const QRect eye = EyeRect(Rect);
+    int right = eye.left();
+    if (mode.CutOut) {
+        const int width = metrics.horizontalAdvance(kCutOutTag) + 4;
+        const QRect cutRect(right - width, y, width, h);
+        Canvas.fillRect(cutRect, rowColor);
+        Canvas.drawText(cutRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, kCutOutTag);
+        right = cutRect.left();
+    }
+    Canvas.fillRect(eye, rowColor);
+    DrawEye(Canvas, eye, mode.Hidden, Selected);
+}
+
+QRect TfrmMain::EyeRect(const QRect &Row)
+{
+    return QRect(Row.right() + 1 - kEyeWidth, Row.top(), kEyeWidth, Row.height());
+}
+
+// An open eye for a layer that shows; a closed one, struck through, for a hidden layer.
+void TfrmMain::DrawEye(QPainter &Canvas, const QRect &Box, bool Hidden, bool Selected)
+{
+    const QPointF c = QRectF(Box).center();
+    const QColor ink = Hidden ? kTagColor : Selected ? QColor(Qt::white) : QColor(Qt::black);
+    Canvas.save();
+    Canvas.setRenderHint(QPainter::Antialiasing, true);
+    Canvas.setPen(QPen(ink, 1.2));
+    Canvas.setBrush(Qt::NoBrush);
+    QPainterPath lids;
+    lids.moveTo(c.x() - 6, c.y());
+    lids.quadTo(c.x(), c.y() - 6, c.x() + 6, c.y());
+    if (!Hidden) {
+        lids.quadTo(c.x(), c.y() + 6, c.x() - 6, c.y());
+        Canvas.drawPath(lids);
+        Canvas.setBrush(ink);
+        Canvas.drawEllipse(c, 1.8, 1.8);
+    } else {
+        Canvas.drawPath(lids);
+        Canvas.drawLine(QPointF(c.x() - 6, c.y() + 5), QPointF(c.x() + 6, c.y() - 5));
+    }
+    Canvas.restore();
+}
+
+// A press on a row's eye hides or shows that layer, and selects nothing.
+bool TfrmMain::LayerEyeEvent(QEvent *Event)
+{
+    if (Event->type() != QEvent::MouseButtonPress && Event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(Event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const QPoint at = mouse->position().toPoint();
+    for (int row = 0; row < ui->lstLayer->count(); ++row) {
+        const QRect rect = ui->lstLayer->ItemRect(row);
+        if (!rect.contains(at))
+            continue;
+        if (!EyeRect(rect).contains(at))
+            return false;
+        Run([&] { FDocument.SetLayerHidden(row, !Plate().LayerMode(row).Hidden); });
+        return true;
+    }
+    return false;
 }
 
 void TfrmMain::lstLayerClick()
@@ -748,6 +830,8 @@ void TfrmMain::ShowCurrentLayerFields()
         // The lock first, or filling one scale would couple the other to it.
         ui->chkLockRate->setChecked(data.RateWidth == data.RateHeight);
         ShowImageFields(data);
+        const QScopedValueRollback quiet(ApplyImageChanges, false);
+        ui->chkImageCutOut->setChecked(Plate().LayerMode(Plate().LayerIndex()).CutOut);
     } else {
         TKnotFontLayerData data;
         Plate().GetFontLayerData(data);
@@ -759,6 +843,8 @@ void TfrmMain::ShowCurrentLayerFields()
         ShowPosition(ui->udFontSize, data.FontSize);
         ShowPosition(ui->udFontAngle, data.Angle);
         ui->chkFontBold->setChecked(data.Bold);
+        ui->chkFontVertical->setChecked(data.Vertical);
+        ui->chkFontCutOut->setChecked(Plate().LayerMode(Plate().LayerIndex()).CutOut);
     }
 }
 
@@ -786,6 +872,86 @@ void TfrmMain::lstLayerDblClick()
     if (ui->lstLayer->ItemIndex() >= 0)
         FDocument.CenterLayer();
     ui->PlateGrid->setFocus();
+}
+
+void TfrmMain::chkCutOutClick(QCheckBox *Sender)
+{
+    const bool apply = Sender == ui->chkImageCutOut ? ApplyImageChanges : ApplyFontChanges;
+    const int index = Plate().LayerIndex();
+    if (!apply || index < 0)
+        return;
+    // The page shows the current layer's mode: a refused change shows it back.
+    const QScopedValueRollback quiet(Sender == ui->chkImageCutOut ? ApplyImageChanges : ApplyFontChanges, false);
+    try {
+        FDocument.SetLayerCutOut(index, Sender->isChecked());
+    } catch (...) {
+        Sender->setChecked(Plate().LayerMode(index).CutOut);
+        throw;
+    }
+}
+
+TLayerMenu::THandlers TfrmMain::LayerMenuHandlers()
+{
+    TLayerMenu::THandlers handlers;
+    handlers.AddText = [this] {
+        Run([&] {
+            if (HasVisibleText(ui->edtText->text())) {
+                AddTextLayer();
+                return;
+            }
+            ui->edtText->setFocus();
+            ShowTimedMessage(QStringLiteral("先在文字框里输入要添加的文字"));
+        });
+    };
+    handlers.OpenPicture = [this] { Run([&] { btnLoadImageClick(); }); };
+    handlers.AddBlank = [this] { Run([&] { AddBlankLayer(); }); };
+    handlers.Hide = [this](bool hidden) {
+        Run([&] {
+            if (Plate().LayerIndex() >= 0)
+                FDocument.SetLayerHidden(Plate().LayerIndex(), hidden);
+        });
+    };
+    handlers.CutOut = [this](bool cutOut) {
+        Run([&] {
+            if (Plate().LayerIndex() >= 0)
+                FDocument.SetLayerCutOut(Plate().LayerIndex(), cutOut);
+        });
+    };
+    handlers.Delete = [this] { Run([&] { DeleteLayerClick(); }); };
+    return handlers;
+}
+
+// A white picture layer as large as the plate at its top-left: knots painted on it by hand
+// are the plate's, as a picture's would be.
+void TfrmMain::AddBlankLayer()
+{
+    const TPlateGridData plate = Plate().PlateData();
+    QImage blank(plate.Width, plate.Height, QImage::Format_RGB32);
+    if (blank.isNull())
+        throw std::bad_alloc();
+    blank.fill(Qt::white);
+    FDocument.AddImageLayer(TKnotImageLayerData(), blank);
+    ui->PlateGrid->setFocus();
+}
+
+void TfrmMain::ShowTimedMessage(const QString &Text)
+{
+    FStatusBar->showMessage(Text, kSavedMessageMs);
+    FTimedMessage.start();
+}
+
+// Painting changes the current layer's raster: a press outside it (or on a hidden layer)
+// would do nothing without a word.
+bool TfrmMain::CurrentLayerUnder(int Column, int Row) const
+{
+    const int index = Plate().LayerIndex();
+    if (index < 0 || Plate().LayerMode(index).Hidden)
+        return false;
+    const QPoint at = Plate().LayerPosition(index);
+    const QImage &raster = Plate().LayerBitmap(index);
+    const long long x = static_cast<long long>(Column) - at.x() - 1;
+    const long long y = static_cast<long long>(Row) - at.y() - 1;
+    return x >= 0 && y >= 0 && x < raster.width() && y < raster.height();
 }
 
 void TfrmMain::DeleteLayerClick()
@@ -831,9 +997,15 @@ void TfrmMain::PlateGridMouseDown(Qt::MouseButton, TShiftState Shift, QPoint Pos
     const QPoint knot = Plate().PixelToKnot(Position);
     LastColumn = knot.x();
     LastRow = knot.y();
+    const Qt::KeyboardModifiers keys = ShiftKeys(Shift.Modifiers);
+    const bool paints = (Shift.Buttons == Qt::LeftButton && keys != Qt::NoModifier && keys != Qt::ShiftModifier)
+                        || (Shift.Buttons == Qt::RightButton && keys == Qt::NoModifier);
+    const TPlateGridData plate = Plate().PlateData();
+    const bool onPlate = LastColumn >= 1 && LastColumn <= plate.Width && LastRow >= 1 && LastRow <= plate.Height;
+    if (paints && onPlate && !Shift.DoubleClick && !CurrentLayerUnder(LastColumn, LastRow))
+        ShowTimedMessage(kNoLayerToPaint);
     if (!KnotInsidePlate(LastColumn, LastRow) || Shift.DoubleClick)
         return;
-    const Qt::KeyboardModifiers keys = ShiftKeys(Shift.Modifiers);
     if (Shift.Buttons == Qt::LeftButton) {
         if (keys == Qt::NoModifier)
             MovingLayer = true;

@@ -3,6 +3,7 @@
 #include "document/PlateDocument.h"
 #include "plate/SettingRanges.h"
 #include "ui/HandlerRunner.h"
+#include "ui/LayerMenu.h"
 #include "ui/PlateGrid.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QStatusBar;
 class TDesignMenu;
@@ -80,6 +82,7 @@ private:
     void FontDataChange(QLineEdit *Sender);
     bool FontDataEditKeyPress(QLineEdit *Sender, QKeyEvent *Key);
     void chkFontBoldClick();
+    void chkCutOutClick(QCheckBox *Sender);
     void ImageDataEditChange(QLineEdit *Sender);
     bool ImageDataEditPress(QLineEdit *Sender, QKeyEvent *Key);
     bool FilterNumberKey(QLineEdit *Edit, QKeyEvent *Key);
@@ -98,6 +101,13 @@ private:
     void lstLayerClick();
     void lstLayerDblClick();
     void DeleteLayerClick();
+    void AddBlankLayer();
+    TLayerMenu::THandlers LayerMenuHandlers();
+    static QRect EyeRect(const QRect &Row);
+    static void DrawEye(QPainter &Canvas, const QRect &Box, bool Hidden, bool Selected);
+    bool LayerEyeEvent(QEvent *Event);
+    bool CurrentLayerUnder(int Column, int Row) const;
+    void ShowTimedMessage(const QString &Text);
     void PlateGridArrowKeyDown(int ArrowKey);
     void PlateGridMouseWhellUp();
     void PlateGridMouseWhellDn();
@@ -155,6 +165,7 @@ private:
     TPlateDocument FDocument;
     std::unique_ptr<Ui::TfrmMain> ui;
     TDesignMenu *FMenu = nullptr;
+    TLayerMenu *FLayerMenu = nullptr;
     QStatusBar *FStatusBar = nullptr;
     QLabel *FKnotLabel = nullptr; // the knot under the pointer
     QElapsedTimer FTimedMessage;  // since the status bar said where a save went

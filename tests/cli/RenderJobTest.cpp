@@ -48,7 +48,7 @@ TEST(RenderJob, LayerOptionsApplyToTheLayerBeforeThemInOrder)
                                              "--saturation", "3", "--threshold", "128", "--invert", "--flip",
                                              "--flop", "--left", "-3", "--top", "7", "--text", "福", "--font",
                                              "AR PL UMing CN", "--font-size", "220", "--bold", "--angle", "45",
-                                             "--center"}));
+                                             "--center", "--vertical", "--cut-out"}));
     ASSERT_TRUE(std::holds_alternative<RenderJob>(parsed));
     const RenderJob job = std::get<RenderJob>(parsed);
     ASSERT_EQ(job.layers.size(), 2u);
@@ -71,6 +71,7 @@ TEST(RenderJob, LayerOptionsApplyToTheLayerBeforeThemInOrder)
     expected.Top = 7;
     EXPECT_EQ(image.image, expected);
     EXPECT_FALSE(image.center);
+    EXPECT_FALSE(image.cutOut);
 
     const LayerRequest &text = job.layers[1];
     EXPECT_EQ(text.kind, LayerRequest::Kind::Text);
@@ -79,7 +80,9 @@ TEST(RenderJob, LayerOptionsApplyToTheLayerBeforeThemInOrder)
     EXPECT_EQ(text.text.FontSize, 220);
     EXPECT_TRUE(text.text.Bold);
     EXPECT_EQ(text.text.Angle, 45);
+    EXPECT_TRUE(text.text.Vertical);
     EXPECT_TRUE(text.center);
+    EXPECT_TRUE(text.cutOut);
 }
 
 TEST(RenderJob, UsageErrorsNameTheOptionAndTheAcceptedRange)
@@ -102,6 +105,8 @@ TEST(RenderJob, UsageErrorsNameTheOptionAndTheAcceptedRange)
         {{"-o", "a.jpg", "--angle", "30"}, {"--angle", "--image", "--text"}},
         {{"-o", "a.jpg", "--text", "A", "--invert"}, {"--invert", "--image"}},
         {{"-o", "a.jpg", "--image", "x.jpg", "--bold"}, {"--bold", "--text"}},
+        {{"-o", "a.jpg", "--image", "x.jpg", "--vertical"}, {"--vertical", "--text"}},
+        {{"-o", "a.jpg", "--cut-out", "--text", "A"}, {"--cut-out", "--image", "--text"}},
         {{"-o", "a.jpg", "--text", "  "}, {"--text"}},
         {{"-o", "a.jpg", "--width"}, {"--width"}},
         {{"-o", "a.gif"}, {"-o", ".jpg", ".bmp", ".png"}},
@@ -290,6 +295,8 @@ TEST(RenderJob, BuildPlateDrawsOnceWhateverTheLayers)
         args << QStringLiteral("--left") << QString::number(i * 3) << QStringLiteral("--top") << QString::number(i);
         if (i % 5 == 0)
             args << QStringLiteral("--center");
+        if (i % 7 == 6)
+            args << QStringLiteral("--cut-out");
     }
     const auto parsed = ParseRenderArguments(args);
     ASSERT_TRUE(std::holds_alternative<RenderJob>(parsed));
@@ -311,7 +318,10 @@ TEST(RenderJob, BuildPlateDrawsOnceWhateverTheLayers)
             stepByStep.AddFontLayer(layer.text);
         if (layer.center)
             stepByStep.CenterLayer();
+        if (layer.cutOut)
+            stepByStep.SetLayerMode(stepByStep.LayerIndex(), {.CutOut = true});
     }
+    EXPECT_EQ(built.LayerMode(6), (TLayerMode{.CutOut = true}));
     EXPECT_EQ(built.PlateBitmap(), stepByStep.PlateBitmap());
 
     // A picture that cannot be loaded: the error comes out, and the plate is drawn with

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <array>
 #include <functional>
 #include <span>
 #include <tuple>
@@ -90,6 +91,8 @@ TPlateDesign SampleDesign()
     text.Font.FontName = QStringLiteral("AR PL UMing CN");
     text.Raster.setPixel(1, 1, Px(0, 0, 0)); // painted knots live only in the raster
     text.Raster.setPixel(2, 1, Px(0, 0, 0));
+    text.Font.Vertical = true;
+    text.Mode.CutOut = true;
     design.Layers.push_back(text);
 
     TKnotImageLayerData record;
@@ -108,9 +111,11 @@ TPlateDesign SampleDesign()
     split.Invert = true;
     split.Flop = true;
     design.Layers.push_back(ImageLayer(split, {QStringLiteral("scan.bmp"), Bmp(Photo(9, 8))}, {}));
+    design.Layers.back().Mode = {.CutOut = true, .Hidden = true};
 
     TPlateLayer inMemory = ImageLayer(TKnotImageLayerData{}, {}, Photo(6, 5));
     inMemory.Raster = Photo(6, 5); // colour, as no renderer makes it: kept all the same
+    inMemory.Mode.Hidden = true;
     design.Layers.push_back(inMemory);
 
     TKnotImageLayerData tiny;
@@ -132,6 +137,7 @@ void ExpectSameDesign(const TPlateDesign &read, const TPlateDesign &written)
         const TPlateLayer &a = read.Layers[i];
         const TPlateLayer &b = written.Layers[i];
         EXPECT_EQ(a.Kind, b.Kind);
+        EXPECT_EQ(a.Mode, b.Mode);
         if (b.Kind == lkText)
             EXPECT_TRUE(a.Font == b.Font);
         else
@@ -354,6 +360,42 @@ TEST(DesignFile, RoundTripKeepsEveryRecordSourceAndRaster)
     EXPECT_EQ(entries.size(), 1u + 4u + 4u); // the json, four sources, four rasters (one is empty)
 }
 
+// A file of the first version, as the program wrote it before layers could be cut out,
+// hidden or set vertically: it opens with those at their defaults, and saved again it
+// is of today's version.
+TEST(DesignFile, AVersionOneFileOpensWithTheNewFieldsAtTheirDefaults)
+{
+    const QByteArray versionOne = WithJson([](QJsonObject &json) {
+        json[QStringLiteral("version")] = 1;
+        QJsonArray layers = json[QStringLiteral("layers")].toArray();
+        for (QJsonValueRef layer : layers) {
+            QJsonObject object = layer.toObject();
+            for (const char *added : {"cutOut", "hidden", "vertical"})
+                object.remove(QLatin1String(added));
+            layer = object;
+        }
+        json[QStringLiteral("layers")] = layers;
+    });
+    const TPlateDesign read = ReadDesign(versionOne);
+    ASSERT_EQ(read.Layers.size(), 2u);
+    for (const TPlateLayer &layer : read.Layers)
+        EXPECT_EQ(layer.Mode, TLayerMode{});
+    EXPECT_FALSE(read.Layers[0].Font.Vertical);
+    EXPECT_EQ(read.Layers[0].Font.Text, QStringLiteral("字"));
+
+    // A version-1 file keeps no new field even if one is there: its writer knew none.
+    const QByteArray stray = WithJson([](QJsonObject &json) {
+        json[QStringLiteral("version")] = 1;
+        json[QStringLiteral("layers")] = SetAt(json[QStringLiteral("layers")], std::array{Step(0), Step("cutOut")}, true);
+    });
+    EXPECT_FALSE(ReadDesign(stray).Layers[0].Mode.CutOut);
+
+    std::vector<Entry> written = EntriesOf(Written(read));
+    const QJsonObject again = QJsonDocument::fromJson(Named(written, "design.json").bytes).object();
+    EXPECT_EQ(again[QStringLiteral("version")].toInt(), kDesignFormatVersion);
+    EXPECT_EQ(again[QStringLiteral("layers")][1][QStringLiteral("cutOut")], QJsonValue(false));
+}
+
 TEST(DesignFile, RoundTripOfEdgeDesigns)
 {
     TPlateDesign empty; // no layers, no current layer
@@ -550,7 +592,10 @@ TEST(DesignFile, RefusesWhatIsNotAWholeDesignWithinItsLimits)
         {"an array", WithEntries([](auto &e) { Named(e, "design.json").bytes = "[]"; }), "顶层应为对象"},
         {"another format", WithValue({"format"}, QStringLiteral("other")), "不是设计文件"},
         {"no format", WithValue({"format"}, QJsonValue::Undefined), "不是设计文件"},
-        {"newer version", WithValue({"version"}, 2), "较新版本（版本 2）"},
+        {"newer version", WithValue({"version"}, 3), "较新版本（版本 3）"},
+        {"no cutOut", WithValue({"layers", 0, "cutOut"}, QJsonValue::Undefined), "缺少“layers[0].cutOut”"},
+        {"hidden a number", WithValue({"layers", 1, "hidden"}, 1), "“layers[1].hidden”应为 true 或 false"},
+        {"no vertical", WithValue({"layers", 0, "vertical"}, QJsonValue::Undefined), "缺少“layers[0].vertical”"},
         {"version 0", WithValue({"version"}, 0), "“version”应为正整数"},
         {"missing plate field", WithValue({"plate", "width"}, QJsonValue::Undefined), "缺少“plate.width”"},
         {"missing layer field", WithValue({"layers", 0, "fontSize"}, QJsonValue::Undefined), "缺少“layers[0].fontSize”"},

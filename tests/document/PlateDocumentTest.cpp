@@ -49,6 +49,8 @@ testing::AssertionResult SameDesign(const TPlateDesign &a, const TPlateDesign &b
         const TPlateLayer &y = b.Layers[i];
         if (x.Kind != y.Kind || !(x.Font == y.Font) || !(x.Image == y.Image) || !(x.File == y.File))
             return testing::AssertionFailure() << "layer " << i << ": records differ";
+        if (!(x.Mode == y.Mode))
+            return testing::AssertionFailure() << "layer " << i << ": modes differ";
         if (x.Raster != y.Raster)
             return testing::AssertionFailure() << "layer " << i << ": rasters differ";
         if (x.Source != y.Source)
@@ -132,6 +134,15 @@ TEST_F(DocumentTest, EveryChangeUndoesAndRedoesExactly)
                          return d.SetKnot(x + 1, y + 1, true); // the text lies at 0, 0
          }},
         {"toggle", [](TPlateDocument &d) { d.ToggleKnot(4, 3); }},
+        {"vertical", [](TPlateDocument &d) {
+             TKnotFontLayerData data = Text("福");
+             data.Vertical = true;
+             d.SetFontLayerData(data);
+         }},
+        {"cut out the text", [](TPlateDocument &d) { d.SetLayerCutOut(1, true); }},
+        {"cut out the lower layer", [](TPlateDocument &d) { d.SetLayerCutOut(0, true); }},
+        {"hide the lower layer", [](TPlateDocument &d) { d.SetLayerHidden(0, true); }},
+        {"hide the current layer", [](TPlateDocument &d) { d.SetLayerHidden(1, true); }, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

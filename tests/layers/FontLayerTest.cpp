@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTransform>
+
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace knot;
 
@@ -94,6 +99,55 @@ TEST(FontLayer, AQuarterTurnSwapsTheExtentAndReadsBottomToTop)
     EXPECT_NEAR(t.count, f.count, f.count / 10);
     EXPECT_NEAR(t.box.width(), f.box.height(), 1);
     EXPECT_NEAR(t.box.height(), f.box.width(), 1);
+}
+
+// The text inside the border of a layer rendered alone.
+QImage Inside(const QImage &raster)
+{
+    return raster.copy(8, 8, raster.width() - 16, raster.height() - 16);
+}
+
+// Vertical text: each character upright, as it renders alone, the characters of a line
+// one under the other and centred in its column, the lines as columns from the right.
+TEST(FontLayer, VerticalTextStacksTheCharactersAsEachRendersAlone)
+{
+    const QImage fu = Inside(Rendered(Layer("福")));
+    const QImage zi = Inside(Rendered(Layer("字")));
+    const QImage one = Inside(Rendered(Layer("1")));
+    const struct {
+        const char *text;
+        QSize block;
+        std::vector<std::pair<QImage, QPoint>> parts;
+    } cases[] = {
+        {"福字", {std::max(fu.width(), zi.width()), fu.height() + zi.height()},
+         {{fu, {0, 0}}, {zi, {0, fu.height()}}}},
+        {"1福", {std::max(fu.width(), one.width()), fu.height() + one.height()},
+         {{one, {(fu.width() - one.width()) / 2, 0}}, {fu, {0, one.height()}}}},
+        {"福\r\n字", {fu.width() + zi.width(), std::max(fu.height(), zi.height())},
+         {{fu, {zi.width(), 0}}, {zi, {0, 0}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        TKnotFontLayerData record = Layer(c.text);
+        record.Vertical = true;
+        const QImage vertical = Rendered(record);
+        ASSERT_EQ(vertical.size(), c.block + QSize(16, 16));
+        QImage expected = NewRaster(vertical.width(), vertical.height());
+        expected.fill(kWhitePixel);
+        for (const auto &[part, at] : c.parts)
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x)
+                    expected.setPixel(at.x() + 8 + x, at.y() + 8 + y, part.pixel(x, y));
+        EXPECT_EQ(vertical, expected);
+    }
+    // A quarter turn turns the whole column: the same knots, the sides swapped.
+    TKnotFontLayerData turned = Layer("福字");
+    turned.Vertical = true;
+    const QImage upright = Inside(Rendered(turned));
+    turned.Angle = 90;
+    const QImage quarter = Inside(Rendered(turned));
+    ASSERT_EQ(quarter.size(), upright.size().transposed());
+    EXPECT_EQ(quarter, upright.transformed(QTransform().rotate(-90)).convertToFormat(quarter.format()));
 }
 
 TEST(FontLayer, TheSameRecordRendersTheSameRaster)

@@ -71,6 +71,7 @@ TEST_P(PartialRedrawPaths, RandomEditsLeaveWhatAWholeRedrawDraws)
         unsigned seed;
         TPlateGridData plate;
         bool plateLayers = false; // picture layers over the whole plate: a move changes half its knots
+        bool modes = false;       // layers are cut out, hidden and shown too
     };
     const Start starts[] = {
         {1, {14, 11, 9, clRed, clYellow}},   // labels, small cells
@@ -78,6 +79,8 @@ TEST_P(PartialRedrawPaths, RandomEditsLeaveWhatAWholeRedrawDraws)
         {3, {12, 20, 5, kGreen, clRed}},    // no labels
         {4, {31, 9, 19, clYellow, kNavy}},  // the largest cells
         {5, {40, 33, 10, clRed, clYellow}, true},
+        {6, {25, 19, 11, clRed, clYellow}, false, true},
+        {7, {40, 33, 10, kBlue, clWhite}, true, true},
     };
     for (const Start &start : starts) {
         int cellEdits = 0;
@@ -97,7 +100,13 @@ TEST_P(PartialRedrawPaths, RandomEditsLeaveWhatAWholeRedrawDraws)
             const int roll = Pick(gen, 0, 99);
             std::string what;
             const QImage before = partial.PlateBitmap().copy();
-            if (roll < 12 || partial.LayerCount() == 0) {
+            if (start.modes && partial.LayerCount() > 0 && Pick(gen, 0, 4) == 0) {
+                what = "mode";
+                const int index = Pick(gen, 0, partial.LayerCount() - 1);
+                TLayerMode mode = partial.LayerMode(index);
+                (gen() % 3 == 0 ? mode.Hidden : mode.CutOut) ^= true;
+                both([&](TPlateModel &p) { p.SetLayerMode(index, mode); });
+            } else if (roll < 12 || partial.LayerCount() == 0) {
                 what = "add picture";
                 TKnotImageLayerData layer;
                 QImage raster;

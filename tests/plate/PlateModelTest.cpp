@@ -157,6 +157,63 @@ TEST(PlateModel, LayersComposeByAndWhereverTheyLie)
     EXPECT_EQ(plate.LayerIndex(), 2);
 }
 
+// A cut-out layer's ink makes background knots after every ordinary layer is combined,
+// wherever it stands in the order; a hidden layer, of either mode, counts for nothing.
+TEST(PlateModel, CutOutLayersClearTheirInkAndHiddenLayersCountForNothing)
+{
+    TPlateModel plate;
+    UseSmallPlate(plate);
+    QImage ring = Solid(4, 4, kWhitePixel); // ink on the outline, white inside
+    for (int i = 0; i < 4; ++i)
+        for (QPoint p : {QPoint(i, 0), QPoint(i, 3), QPoint(0, i), QPoint(3, i)})
+            ring.setPixel(p, ToPixel(clBlack));
+    plate.AddImageLayer(At(2, 2), ring); // below the filled square, and cut out
+    plate.AddImageLayer(At(1, 1), Solid(6, 6));
+    const QImage filled = plate.PlateBitmap().copy();
+    ChangeCounter changes(plate);
+    plate.SetLayerMode(0, {.CutOut = true});
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(Knots(plate), "........\n"
+                            ".######.\n"
+                            ".#....#.\n"
+                            ".#.##.#.\n"
+                            ".#.##.#.\n"
+                            ".#....#.\n"
+                            ".######.\n"
+                            "........\n");
+    EXPECT_EQ(plate.Counts().rows[2], 6);
+    EXPECT_EQ(plate.LayerIndex(), 1); // the current layer stays
+    EXPECT_EQ(plate.LayerMode(0), (TLayerMode{.CutOut = true}));
+
+    // Hidden, the cut-out layer cuts nothing; the square hidden too, nothing is left.
+    plate.SetLayerMode(0, {.CutOut = true, .Hidden = true});
+    EXPECT_EQ(plate.PlateBitmap(), filled);
+    plate.SetLayerMode(1, {.Hidden = true});
+    EXPECT_EQ(plate.Counts().columns, std::vector<int>(8, 0));
+    // Knots cannot be painted on a hidden layer.
+    plate.SetKnot(3, 3, false);
+    EXPECT_EQ(plate.LayerBitmap(1), Solid(6, 6));
+    // A cut-out layer alone leaves every knot background.
+    plate.SetLayerMode(0, {.CutOut = true});
+    EXPECT_EQ(plate.Counts().columns, std::vector<int>(8, 0));
+    plate.SetLayerMode(1, {});
+    plate.SetLayerMode(0, {});
+    EXPECT_EQ(plate.PlateBitmap(), filled);
+    EXPECT_EQ(plate.Layer(0).Mode, TLayerMode{});
+
+    // A mode travels with a layer taken off and put back, and with a whole design.
+    plate.SetLayerMode(0, {.CutOut = true});
+    const QImage cut = plate.PlateBitmap().copy();
+    TPlateLayer layer = plate.Layer(0);
+    plate.RemoveLayer(0);
+    plate.InsertLayer(0, layer);
+    EXPECT_EQ(plate.PlateBitmap(), cut);
+    TPlateModel copy;
+    copy.SetDesign(plate.Design());
+    EXPECT_EQ(copy.PlateBitmap(), cut);
+    EXPECT_THROW(plate.SetLayerMode(2, {}), KnotError);
+}
+
 TEST(PlateModel, LayerIndicesFollowTheKindsAlongTheLayerOrder)
 {
     TPlateModel plate;

@@ -16,6 +16,8 @@
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -182,6 +184,105 @@ private slots:
         w.reset();
         QCOMPARE(answers->TakeMessages(), QStringList());
         answers.reset();
+    }
+
+    // The 图层 menu after 编辑: a blank drawing layer to paint on, the paint hint where
+    // there is nothing to paint, a text cut out of it by the font page's box, hiding by the
+    // eye in a row and by 隐藏, vertical text; each step undoes.
+    void layersAreAddedCutOutHiddenAndShownFromTheMenuThePagesAndTheList()
+    {
+        QStringList menus;
+        for (QAction *action : Get<QMenuBar>("mnuMain")->actions())
+            menus << action->text();
+        QCOMPARE(menus.indexOf(QStringLiteral("图层(&L)")), menus.indexOf(QStringLiteral("编辑(&E)")) + 1);
+        auto *hide = Get<QAction>("actHideLayer");
+        auto *cutOut = Get<QAction>("actCutOutLayer");
+        QVERIFY(!hide->isEnabled() && !cutOut->isEnabled() && !Get<QAction>("actDeleteLayer")->isEnabled());
+        auto *status = Get<QStatusBar>("stbMain");
+        const auto knots = [&] {
+            int n = 0;
+            for (int c : Plate().Counts().columns)
+                n += c;
+            return n;
+        };
+
+        // Painting with no layer says what is missing.
+        Click(Qt::LeftButton, Qt::ControlModifier, KnotCentre(3, 3));
+        QVERIFY(status->currentMessage().contains(QStringLiteral("添加空白图层")));
+        status->clearMessage();
+
+        Get<QAction>("actAddBlankLayer")->trigger();
+        QCOMPARE(Rows(), QStringList{QStringLiteral("[图片] （空白）")});
+        QCOMPARE(Plate().LayerBitmap(0).size(), QSize(32, 32));
+        QCOMPARE(Plate().LayerPosition(0), QPoint(0, 0));
+        QCOMPARE(knots(), 0);
+        for (int column = 1; column <= 32; ++column)
+            for (int row = 1; row <= 32; ++row)
+                if ((column + row) % 2 == 0)
+                    w->Document().SetKnot(column, row, false); // a chequered drawing
+        QCOMPARE(knots(), 32 * 16);
+        Click(Qt::LeftButton, Qt::ControlModifier, KnotCentre(2, 3));
+        QVERIFY(IsForeground(Plate(), 2, 3));
+        QVERIFY(status->currentMessage().isEmpty());
+        QVERIFY(hide->isEnabled() && !hide->isChecked());
+
+        // 福 cut out of the drawing by the box on the font page.
+        AddText(QStringLiteral("福"));
+        QCOMPARE(Plate().LayerCount(), 2);
+        QVERIFY(knots() > 32 * 16 + 1);
+        QTest::mouseClick(Get<QCheckBox>("chkFontCutOut"), Qt::LeftButton);
+        QCOMPARE(Plate().LayerMode(1), (TLayerMode{.CutOut = true}));
+        QVERIFY(cutOut->isChecked());
+        const int cut = knots();
+        QVERIFY(cut < 32 * 16 + 1 - 10);
+        w->Document().UndoStack().undo();
+        QCOMPARE(Plate().LayerMode(1), TLayerMode{});
+        QVERIFY(!Get<QCheckBox>("chkFontCutOut")->isChecked());
+        QVERIFY(!cutOut->isChecked());
+        w->Document().UndoStack().redo();
+        QCOMPARE(knots(), cut);
+        QVERIFY(Get<QCheckBox>("chkFontCutOut")->isChecked());
+        // The box goes with a text added while it is checked, in one step.
+        AddText(QStringLiteral("寿"));
+        QCOMPARE(Plate().LayerMode(2), (TLayerMode{.CutOut = true}));
+        w->Document().UndoStack().undo();
+        QCOMPARE(Plate().LayerCount(), 2);
+        QCOMPARE(knots(), cut);
+
+        // The eye of the drawing's row hides it, and the selection stays on the text.
+        const QRect row = List()->ItemRect(0);
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 8, row.center().y()));
+        QCOMPARE(Plate().LayerMode(0), (TLayerMode{.Hidden = true}));
+        QCOMPARE(List()->ItemIndex(), 1);
+        QCOMPARE(knots(), 0);
+        w->Document().UndoStack().undo();
+        QCOMPARE(knots(), cut);
+        // 图层 → 隐藏 hides the current layer: the drawing shows whole again.
+        hide->trigger();
+        QCOMPARE(Plate().LayerMode(1), (TLayerMode{.CutOut = true, .Hidden = true}));
+        QCOMPARE(knots(), 32 * 16 + 1);
+        QVERIFY(hide->isChecked());
+        hide->trigger();
+        QCOMPARE(knots(), cut);
+
+        // Vertical on the font page renders the text again, and undoes.
+        const QImage across = Plate().LayerBitmap(1).copy();
+        QTest::mouseClick(Get<QCheckBox>("chkFontVertical"), Qt::LeftButton);
+        TKnotFontLayerData text;
+        w->Plate().GetFontLayerData(text);
+        QVERIFY(text.Vertical);
+        w->Document().UndoStack().undo();
+        QCOMPARE(Plate().LayerBitmap(1), across);
+        QVERIFY(!Get<QCheckBox>("chkFontVertical")->isChecked());
+
+        // The picture page's box cuts out a picture layer.
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, RowCentre(0));
+        QCOMPARE(Plate().LayerIndex(), 0);
+        QVERIFY(!Get<QCheckBox>("chkImageCutOut")->isChecked());
+        QTest::mouseClick(Get<QCheckBox>("chkImageCutOut"), Qt::LeftButton);
+        QCOMPARE(Plate().LayerMode(0), (TLayerMode{.CutOut = true}));
+        QCOMPARE(knots(), 0);
+        QVERIFY(cutOut->isChecked());
     }
 
     void startsWithTheFieldsValuesOnThePlate()

@@ -14,6 +14,7 @@
 #include "ui/Edition.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/HelpWindow.h"
+#include "ui/FitPictureCommand.h"
 #include "ui/ImageEffectDialog.h"
 #include "ui/Shell.h"
 #include "ui/NumberField.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -126,6 +128,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::T
     FKnotLabel->setObjectName(QStringLiteral("lblKnot"));
     FStatusBar->addPermanentWidget(FKnotLabel);
     new TViewMenu(*this, *FMenu->MenuBar(), *ui->PlateGrid, *FStatusBar);
+    if (QMenu *file = FMenu->MenuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"))) // until the 图层 menu
+        file->insertAction(file->actions().value(file->actions().size() - 2), (new TFitPictureCommand(*this, FDocument))->Action());
     FRecovery = new knot::RecoveryKeeper(FDocument);
     setAcceptDrops(true);
     BindControls();
@@ -592,7 +596,7 @@ void TfrmMain::ApplyFontData()
         return;
     TKnotFontLayerData data;
     Plate().GetFontLayerData(data);
-    data.FontName = ui->cbxFontName->currentText();
+    data.FontName = ui->cbxFontName->SelectedFamily();
     data.FontSize = ui->udFontSize->Position();
     data.Bold = ui->chkFontBold->isChecked();
     data.Angle = ui->udFontAngle->Position();
@@ -632,7 +636,7 @@ void TfrmMain::AddTextLayer()
 {
     TKnotFontLayerData data;
     data.Text = ui->edtText->text();
-    data.FontName = ui->cbxFontName->currentText();
+    data.FontName = ui->cbxFontName->SelectedFamily();
     data.FontSize = ui->udFontSize->Position();
     data.Bold = ui->chkFontBold->isChecked();
     data.Angle = ui->udFontAngle->Position();
@@ -661,6 +665,7 @@ void TfrmMain::btnMoreSetClick()
     QImage source;
     Plate().GetImageLayerSource(source);
     frmImageEffect->SetSourceBitmap(source);
+    frmImageEffect->SetPlate(Plate().PlateData());
     frmImageEffect->SetEffectData(data);
     frmImageEffect->RefreshPreview();
     frmImageEffect->exec();

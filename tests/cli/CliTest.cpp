@@ -257,7 +257,11 @@ TEST_F(CliTest, DesignOptionsRefuseWhatTheyCannotUse)
 // plate is still made; an installed family and none at all give no warning.
 TEST_F(CliTest, WarnsWhenTheFontIsNotInstalled)
 {
-    const QString output = Path("plate.png");
+    const QString output = Path("plate.bmp");
+    // Our own lines only: Qt may add a note of its own about the environment.
+    const auto ours = [](const QString &err) {
+        return err.split(QLatin1Char('\n')).filter(QStringLiteral("knotplate-cli"));
+    };
     const auto render = [&](const QStringList &font) {
         return Cli(QStringList{QStringLiteral("render"), QStringLiteral("-o"), output, QStringLiteral("--text"),
                                QStringLiteral("福")}
@@ -267,15 +271,15 @@ TEST_F(CliTest, WarnsWhenTheFontIsNotInstalled)
     ASSERT_EQ(missing.exitCode, 0) << missing.err.toStdString();
     EXPECT_TRUE(missing.err.contains(QStringLiteral("No Such Family 123"))) << missing.err.toStdString();
     EXPECT_TRUE(missing.err.contains(QStringLiteral("未安装"))) << missing.err.toStdString();
-    EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1); // one line
+    EXPECT_EQ(ours(missing.err).size(), 1);
     const QImage withMissing = LoadPictureFile(output);
 
     const CliRun standard = render({});
     ASSERT_EQ(standard.exitCode, 0);
-    EXPECT_EQ(standard.err, QString());
+    EXPECT_EQ(ours(standard.err), QStringList());
     EXPECT_EQ(LoadPictureFile(output), withMissing); // the default family drew both
 
     const CliRun installed = render({QStringLiteral("--font"), QStringLiteral("AR PL UMing CN")});
     ASSERT_EQ(installed.exitCode, 0);
-    EXPECT_EQ(installed.err, QString());
+    EXPECT_EQ(ours(installed.err), QStringList());
 }

@@ -208,16 +208,22 @@ void TfrmImageEffect::RenderPreview()
 {
     TImageEffectData data;
     GetEffectData(data);
-    QImage picture = FSourceBitmap; // shared: the pipeline reads it and makes its own result
-    knot::ApplyImageEffect(data, picture);
+    // The view lets go of the last result so that the pipeline can write the new one over it:
+    // fresh memory for every step would cost more than the pass. A refusal shows it again.
+    FPreview->SetPicture(QImage(), FPreview->size());
+    try {
+        knot::ApplyImageEffect(data, FSourceBitmap, FResult);
+    } catch (...) {
+        ShowResult();
+        throw;
+    }
     // An empty result may still have one side: 10 pixels at 5 % are 0 wide but not 0 high.
-    QSize size = picture.size();
-    if (picture.isNull()) {
+    QSize size = FResult.size();
+    if (FResult.isNull()) {
         const QSize turned = knot::GetRotatedSize(FSourceBitmap.width(), FSourceBitmap.height(), data.Angle);
         size = QSize(WidgetSide(knot::ScaledSide(turned.width(), data.RateWidth)),
                      WidgetSide(knot::ScaledSide(turned.height(), data.RateHeight)));
     }
-    FResult = std::move(picture);
     FResultSize = size;
     ShowResult();
     FStatusPanel->setText(QStringLiteral("图片大小：%1x%2 (原始大小：%3x%4)")

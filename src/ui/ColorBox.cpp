@@ -98,7 +98,7 @@ void TColorBox::SetSelected(TColor Color)
             setItemData(index, true, kCustomRole);
         }
         setItemIcon(index, Swatch(Color));
-        setItemText(index, QStringLiteral("自定义 %1").arg(HexName(Color)));
+        setItemText(index, HexName(Color)); // the box is narrow: the code says it all
         setItemData(index, QVariant::fromValue(static_cast<uint>(Color)));
     }
     setCurrentIndex(index);

@@ -5,6 +5,7 @@
 #include "layers/ImageEffect.h"
 #include "layers/PictureFile.h"
 #include "layers/PictureFit.h"
+#include "platform/Raster.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/PictureFileDialogs.h"
@@ -16,20 +17,27 @@
 
 namespace knot {
 
-TKnotImageLayerData FittedLayerData(const QImage &Picture, const TPlateGridData &Plate)
+FittedPicture FitPictureForPlate(const QImage &Picture, const TPlateGridData &Plate)
 {
-    TKnotImageLayerData data; // neutral: no adjustment, 0 degrees
-    const PictureFit fit = FitPictureToPlate(Picture.size(), data.Angle, Plate.Width, Plate.Height, true);
+    FittedPicture fitted{Picture, {}, false};
+    TKnotImageLayerData &data = fitted.Data; // neutral: no adjustment, 0 degrees
+    PictureFit fit = FitPictureToPlate(Picture.size(), data.Angle, Plate.Width, Plate.Height, true);
+    if (!fit.Fits) {
+        fitted.Picture = AsRaster(Picture.scaled(Plate.Width, Plate.Height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        fitted.Shrunk = true;
+        fit = FitPictureToPlate(fitted.Picture.size(), data.Angle, Plate.Width, Plate.Height, true);
+    }
+    const QImage &picture = fitted.Picture;
     data.RateWidth = fit.RateWidth;
     data.RateHeight = fit.RateHeight;
-    data.ColorSplit = AutoThreshold(Picture, data);
+    data.ColorSplit = AutoThreshold(picture, data);
     // Centred as 图层居中 centres the raster the pipeline will make.
-    const QSize turned = GetRotatedSize(Picture.width(), Picture.height(), data.Angle);
+    const QSize turned = GetRotatedSize(picture.width(), picture.height(), data.Angle);
     const std::int64_t width = std::max<std::int64_t>(ScaledSide(turned.width(), data.RateWidth), 0);
     const std::int64_t height = std::max<std::int64_t>(ScaledSide(turned.height(), data.RateHeight), 0);
     data.Left = static_cast<std::int32_t>((Plate.Width - width) / 2);
     data.Top = static_cast<std::int32_t>((Plate.Height - height) / 2);
-    return data;
+    return fitted;
 }
 
 } // namespace knot
@@ -65,6 +73,6 @@ void TFitPictureCommand::AddFittedPicture(const QString &FileName)
     // The file's bytes go with the layer, as with 打开图片...
     const knot::SourceFile file = knot::ReadPictureFile(FileName);
     const QImage picture = knot::DecodePictureFile(file, FileName);
-    const TKnotImageLayerData data = knot::FittedLayerData(picture, FDocument.Plate().PlateData());
-    FDocument.AddImageLayer(data, picture, file);
+    const knot::FittedPicture fitted = knot::FitPictureForPlate(picture, FDocument.Plate().PlateData());
+    FDocument.AddImageLayer(fitted.Data, fitted.Picture, fitted.Shrunk ? knot::SourceFile() : file);
 }

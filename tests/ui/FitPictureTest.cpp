@@ -108,6 +108,7 @@ private slots:
         QTest::newRow("wide photo, square plate") << 400 << 240 << 32 << 32;
         QTest::newRow("tall photo, wide plate") << 150 << 420 << 60 << 40;
         QTest::newRow("small picture grows") << 10 << 8 << 40 << 40;
+        QTest::newRow("too large even at 5 %") << 900 << 600 << 20 << 20;
     }
 
     void aPhotoBecomesAFittedCentredLayerInOneStep()
@@ -129,8 +130,22 @@ private slots:
         QCOMPARE(w->Document().UndoStack().count(), stepsBefore + 1);
         TKnotImageLayerData data;
         Plate().GetImageLayerData(data);
-        const QImage picture = knot::LoadPictureFile(path);
+        const QImage loaded = knot::LoadPictureFile(path);
+        // Shrunk first where the smallest scale does not fit; the layer then keeps the smaller picture.
+        const bool shrinks = !knot::FitPictureToPlate(loaded.size(), 0, plateWidth, plateHeight, true).Fits;
+        QCOMPARE(shrinks, width == 900);
+        QImage picture;
+        Plate().GetImageLayerSource(picture);
+        if (shrinks) {
+            QVERIFY(picture.width() <= plateWidth && picture.height() <= plateHeight);
+            QVERIFY(picture.width() == plateWidth || picture.height() == plateHeight);
+            QCOMPARE(Plate().Layer(0).File.Bytes, QByteArray());
+        } else {
+            QCOMPARE(picture, loaded);
+            QVERIFY(!Plate().Layer(0).File.Bytes.isEmpty());
+        }
         const knot::PictureFit fit = knot::FitPictureToPlate(picture.size(), 0, plateWidth, plateHeight, true);
+        QVERIFY(fit.Fits);
         QCOMPARE(data.RateWidth, fit.RateWidth);
         QCOMPARE(data.RateHeight, fit.RateHeight);
         QCOMPARE(data.ColorSplit, knot::AutoThreshold(picture, data));
@@ -138,12 +153,12 @@ private slots:
 
         const QImage &raster = Plate().LayerBitmap(0);
         QVERIFY(raster.width() <= plateWidth && raster.height() <= plateHeight);
-        QCOMPARE(raster.size(), QSize(int(knot::ScaledSide(picture.width(), fit.RateWidth)),
-                                      int(knot::ScaledSide(picture.height(), fit.RateHeight))));
+        const QSize turned = knot::GetRotatedSize(picture.width(), picture.height(), 0);
+        QCOMPARE(raster.size(), QSize(int(knot::ScaledSide(turned.width(), fit.RateWidth)),
+                                      int(knot::ScaledSide(turned.height(), fit.RateHeight))));
         // One percent more would not fit, unless the largest scale is reached (a small picture).
-        QVERIFY(fit.RateWidth == 400
-                || knot::ScaledSide(picture.width(), fit.RateWidth + 1) > plateWidth
-                || knot::ScaledSide(picture.height(), fit.RateHeight + 1) > plateHeight);
+        QVERIFY(fit.RateWidth == 400 || knot::ScaledSide(turned.width(), fit.RateWidth + 1) > plateWidth
+                || knot::ScaledSide(turned.height(), fit.RateHeight + 1) > plateHeight);
         QCOMPARE(data.Left, (plateWidth - raster.width()) / 2);
         QCOMPARE(data.Top, (plateHeight - raster.height()) / 2);
         // The disc is knots, the light gradient around it is not.

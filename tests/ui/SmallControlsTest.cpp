@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(box.Selected(), knot::MakeColor(1, 2, 3));
         QCOMPARE(box.count(), 18);
         QCOMPARE(box.currentIndex(), 16);
-        QCOMPARE(box.currentText(), QStringLiteral("自定义 #010203"));
+        QCOMPARE(box.currentText(), QStringLiteral("#010203"));
         QCOMPARE(box.SelectedName(), QStringLiteral("#010203"));
         QCOMPARE(box.itemText(17), QStringLiteral("其他颜色..."));
         box.SetSelected(knot::clRed);
@@ -132,7 +132,7 @@ private slots:
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(box.Selected(), knot::MakeColor(200, 100, 50));
         QCOMPARE(seen, QList<TColor>{knot::MakeColor(200, 100, 50)});
-        QCOMPARE(box.currentText(), QStringLiteral("自定义 #C86432"));
+        QCOMPARE(box.currentText(), QStringLiteral("#C86432"));
         QCOMPARE(box.count(), 18);
 
         // Cancelled: the colour and its row stay.

@@ -1,10 +1,14 @@
 // The adjustment dialog's preview on a 4000 x 3000 photo-sized source at 25 %, 50 % and 100 %:
-// the owner's RefreshPreview, and one step of a scroll bar as the user makes it (the text box
-// follows and the preview is rendered once), each timed in pairs with copying the source's
-// bytes with memcpy into a buffer written before (the pair's order alternates). The reported
-// time is the case's; x_memcpy is the median of the pairs' ratios. Repetitions run interleaved.
+// the owner's RefreshPreview, one step of a scroll bar as the user makes it (the text box
+// follows and the preview is rendered once), and the dialog's opening as 更多设置 opens it (the
+// layer's source from the plate, the settings, the first preview; the closing after it is not
+// timed), each timed in pairs with copying the source's bytes with memcpy into a buffer written
+// before (the pair's order alternates). The reported time is the case's; x_memcpy is the median
+// of the pairs' ratios. Repetitions run interleaved. BM_OpenDialogCopyingSource opens as the
+// designer did before the dialog shared the plate's source: with a copy of it.
 #include "NoisePhoto.h"
 #include "PairedTiming.h"
+#include "plate/PlateModel.h"
 #include "platform/Raster.h"
 #include "ui/ImageEffectDialog.h"
 
@@ -62,8 +66,85 @@ void BM_ScrollBarStep(benchmark::State &state)
     });
 }
 
+// A plate with the photo as its image layer at this scale.
+TPlateModel &PlateWithPhoto(int scale)
+{
+    static TPlateModel plate;
+    static int shownScale = -1;
+    if (shownScale < 0) {
+        TKnotImageLayerData data;
+        data.RateWidth = data.RateHeight = scale;
+        plate.AddImageLayer(data, Source());
+    } else if (shownScale != scale) {
+        TKnotImageLayerData data;
+        plate.GetImageLayerData(data);
+        data.RateWidth = data.RateHeight = scale;
+        plate.SetImageLayerData(data);
+    }
+    shownScale = scale;
+    return plate;
+}
+
+// What 更多设置 does before the dialog is shown, timed against the memcpy baseline; then the
+// dialog is shown and closed, untimed, so that every opening starts from a closed dialog.
+void OpenDialog(benchmark::State &state, bool copySource)
+{
+    TPlateModel &plate = PlateWithPhoto(static_cast<int>(state.range(0)));
+    static TfrmImageEffect dialog;
+    knot::bench::PictureCopy baseline(Source());
+    baseline();
+    std::vector<double> ratios;
+    bool openFirst = false;
+    for (auto _ : state) {
+        openFirst = !openFirst;
+        const auto open = [&] {
+            TKnotImageLayerData data;
+            plate.GetImageLayerData(data);
+            QImage source;
+            plate.GetImageLayerSource(source);
+            if (copySource)
+                source = source.copy();
+            dialog.SetSourceBitmap(source);
+            dialog.SetPlate(plate.PlateData());
+            dialog.SetEffectData(data);
+            dialog.RefreshPreview();
+        };
+        const auto t0 = knot::bench::Clock::now();
+        openFirst ? open() : baseline();
+        const auto t1 = knot::bench::Clock::now();
+        openFirst ? baseline() : open();
+        const auto t2 = knot::bench::Clock::now();
+        const double openTime = openFirst ? knot::bench::Seconds(t0, t1) : knot::bench::Seconds(t1, t2);
+        const double baseTime = openFirst ? knot::bench::Seconds(t1, t2) : knot::bench::Seconds(t0, t1);
+        state.SetIterationTime(openTime);
+        ratios.push_back(openTime / baseTime);
+        state.PauseTiming();
+        dialog.show();
+        dialog.hide();
+        state.ResumeTiming();
+    }
+    state.counters["x_memcpy"] = knot::bench::Median(ratios);
+}
+
+void BM_OpenDialog(benchmark::State &state) { OpenDialog(state, false); }
+void BM_OpenDialogCopyingSource(benchmark::State &state) { OpenDialog(state, true); }
+
 } // namespace
 
+BENCHMARK(BM_OpenDialog)
+    ->Arg(25)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenDialogCopyingSource)
+    ->Arg(25)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RefreshPreview)
     ->Arg(25)
     ->Arg(50)

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg62-turbo-dev
   libzip-dev  # design files: the zip container
+  libfontconfig-dev  # font family names in the user's language
   qt6-image-formats-plugins  # reading WebP and TIFF pictures
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core

@@ -27,6 +27,8 @@ int Render(const QStringList &arguments, QTextStream &err)
         return kUsageError;
     }
     const RenderJob &job = std::get<RenderJob>(parsed);
+    for (const QString &warning : MissingFontWarnings(job))
+        err << QStringLiteral("knotplate-cli render: 警告：") << warning << Qt::endl;
     try {
         TPlateModel plate;
         BuildPlate(job, plate);

@@ -6,6 +6,7 @@
 #include "layers/PictureFormats.h"
 #include "plate/PlateModel.h"
 #include "platform/Color.h"
+#include "platform/FontDescription.h"
 
 #include <array>
 
@@ -361,6 +362,20 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
         return UsageError{usage.message};
     }
     return job;
+}
+
+QStringList MissingFontWarnings(const RenderJob &job)
+{
+    QStringList warnings;
+    for (const LayerRequest &layer : job.layers) {
+        const QString &family = layer.text.FontName;
+        if (layer.kind != LayerRequest::Kind::Text || family.isEmpty() || IsFontFamilyInstalled(family))
+            continue;
+        const QString warning = QStringLiteral("字体族“%1”未安装，改用默认字体“%2”。").arg(family, DefaultFontFamily());
+        if (!warnings.contains(warning))
+            warnings << warning;
+    }
+    return warnings;
 }
 
 void BuildPlate(const RenderJob &job, TPlateModel &plate)

@@ -52,6 +52,9 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
 // the layers before it.
 void BuildPlate(const RenderJob &job, TPlateModel &plate);
 
+// One line for each family named by --font that is not installed, so the default is used.
+QStringList MissingFontWarnings(const RenderJob &job);
+
 // ---- The options of "render", one table that the parser and --help both read ----
 
 // Left or top: the field of that name in either kind of layer.

@@ -665,7 +665,7 @@ void TPlateModel::GetImageLayerSource(QImage &Picture) const
 {
     if (FImageLayerIndex < 0)
         return;
-    Picture = FImageSources[static_cast<std::size_t>(FImageLayerIndex)].copy();
+    Picture = FImageSources[static_cast<std::size_t>(FImageLayerIndex)]; // shared: readers never write it
 }
 
 bool TPlateModel::IsImageLayer() const

@@ -2,10 +2,14 @@
 
 #include "ui/FixedRowDelegate.h"
 
+#include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 namespace {
+
+constexpr int kCustomRole = Qt::UserRole + 1; // true on the custom row
 
 QIcon Swatch(TColor color)
 {
@@ -15,6 +19,15 @@ QIcon Swatch(TColor color)
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
     return QIcon(pixmap);
+}
+
+QString HexName(TColor color)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(knot::RedOf(color), 2, 16, QLatin1Char('0'))
+        .arg(knot::GreenOf(color), 2, 16, QLatin1Char('0'))
+        .arg(knot::BlueOf(color), 2, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 } // namespace
@@ -27,6 +40,43 @@ TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
     for (std::size_t i = 0; i < colors.size(); ++i)
         addItem(Swatch(colors[i].color), knot::ChineseColorName(colors[i].color),
                 QVariant::fromValue(static_cast<uint>(colors[i].color)));
+    addItem(OtherColorsText()); // no colour of its own
+    FLastIndex = currentIndex();
+    // Connected first, so that every other receiver of the change already finds the colour
+    // the user chose in the dialog, or the one before when the dialog was cancelled.
+    connect(this, &QComboBox::currentIndexChanged, this, &TColorBox::IndexChanged);
+}
+
+QString TColorBox::OtherColorsText()
+{
+    return QStringLiteral("其他颜色...");
+}
+
+int TColorBox::CustomRow() const
+{
+    const int row = OtherRow() - 1;
+    return row >= 0 && itemData(row, kCustomRole).toBool() ? row : -1;
+}
+
+void TColorBox::IndexChanged(int Index)
+{
+    if (Index != OtherRow() || Index < 0) {
+        FLastIndex = Index;
+        return;
+    }
+    // The last row is no colour: the box goes back to the colour it had, then asks.
+    {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(FLastIndex);
+    }
+    QColorDialog dialog(QColor::fromRgb(knot::ToPixel(Selected())), this);
+    dialog.setObjectName(QStringLiteral("dlgOtherColor"));
+    dialog.setWindowTitle(QStringLiteral("其他颜色"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog); // the same dialog on every desktop
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return;
+    const QSignalBlocker quiet(this); // the change that brought the user here reports it
+    SetSelected(knot::FromPixel(dialog.selectedColor().rgb()));
 }
 
 TColor TColorBox::Selected() const
@@ -36,16 +86,33 @@ TColor TColorBox::Selected() const
 
 void TColorBox::SetSelected(TColor Color)
 {
-    const int index = findData(QVariant::fromValue(static_cast<uint>(Color)));
-    if (index >= 0)
-        setCurrentIndex(index);
+    int index = -1;
+    for (int row = 0; row < OtherRow(); ++row)
+        if (!itemData(row, kCustomRole).toBool() && itemData(row).toUInt() == Color)
+            index = row;
+    if (index < 0) {
+        index = CustomRow();
+        if (index < 0) {
+            index = OtherRow();
+            insertItem(index, QString());
+            setItemData(index, true, kCustomRole);
+        }
+        setItemIcon(index, Swatch(Color));
+        setItemText(index, HexName(Color)); // the box is narrow: the code says it all
+        setItemData(index, QVariant::fromValue(static_cast<uint>(Color)));
+    }
+    setCurrentIndex(index);
+    FLastIndex = index;
 }
 
 QString TColorBox::SelectedName() const
 {
     const int index = currentIndex();
-    const auto colors = knot::StandardColors();
-    return index >= 0 && index < static_cast<int>(colors.size()) ? QLatin1String(colors[index].name) : QString();
+    if (index < 0 || index >= OtherRow())
+        return QString();
+    if (itemData(index, kCustomRole).toBool())
+        return HexName(Selected());
+    return QLatin1String(knot::StandardColors()[static_cast<std::size_t>(index)].name);
 }
 
 void TColorBox::setSelectedName(const QString &Name)

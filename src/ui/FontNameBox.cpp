@@ -1,11 +1,9 @@
 #include "ui/FontNameBox.h"
 
+#include "platform/FontFamilyNames.h"
 #include "ui/FixedRowDelegate.h"
 
-#include <QCollator>
-#include <QFontDatabase>
-
-#include <algorithm>
+#include <QLocale>
 
 TFontNameBox::TFontNameBox(QWidget *parent) : QComboBox(parent)
 {
@@ -16,20 +14,23 @@ TFontNameBox::TFontNameBox(QWidget *parent) : QComboBox(parent)
 
 void TFontNameBox::FillInstalledFamilies()
 {
-    QStringList families;
-    for (const QString &family : QFontDatabase::families())
-        if (!QFontDatabase::isPrivateFamily(family))
-            families << family;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(families.begin(), families.end(), collator);
-    families.removeDuplicates();
     clear();
-    addItems(families);
+    for (const knot::FontFamilyName &name : knot::InstalledFontFamilies(QLocale()))
+        addItem(name.shown, name.family);
     setCurrentIndex(-1);
 }
 
 void TFontNameBox::SelectName(const QString &Name)
 {
-    setCurrentIndex(findText(Name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    int index = findData(Name, Qt::UserRole, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0)
+        index = findText(Name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index < 0 && knot::FamilyWithoutFoundry(Name) != Name)
+        index = findData(knot::FamilyWithoutFoundry(Name), Qt::UserRole, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    setCurrentIndex(index);
+}
+
+QString TFontNameBox::SelectedFamily() const
+{
+    return currentData().toString();
 }

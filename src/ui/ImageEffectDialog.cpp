@@ -1,6 +1,9 @@
 #include "ui/ImageEffectDialog.h"
 
+#include "layers/AutoThreshold.h"
 #include "layers/ImageEffect.h"
+#include "layers/PictureFit.h"
+#include "plate/KnotDrawing.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "plate/SettingRanges.h"
@@ -16,6 +19,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -28,6 +32,8 @@ namespace {
 constexpr int kPreviewOffset = 4; // the preview's left and top in the scroll box
 constexpr int kStatusBarHeight = 19;
 constexpr int kPageKeyStep = 5; // Page Up and Page Down in a text box
+constexpr int kLargestKnot = 64;  // the knot preview's largest magnification
+const QString kShowKnotsKey = QStringLiteral("ImageEffect/ShowKnots");
 
 // A side of the pipeline's result as the widgets take it.
 int WidgetSide(std::int64_t side)
@@ -89,8 +95,12 @@ void TfrmImageEffect::FormCreate()
         connect(bar, &QScrollBar::valueChanged, this, [this] { Run([&] { UpdateImage(); }); });
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { Run([&] { EditChange(edit); }); });
     }
-    for (QCheckBox *box : {ui->cbInvert, ui->cbFlip, ui->cbFlop})
+    for (QCheckBox *box : {ui->cbInvert, ui->cbDither, ui->cbFlip, ui->cbFlop})
         connect(box, &QCheckBox::toggled, this, [this] { Run([&] { UpdateImage(); }); });
+    connect(ui->btnFit, &QPushButton::clicked, this, [this] { Run([&] { btnFitClick(); }); });
+    connect(ui->btnAutoSplit, &QPushButton::clicked, this, [this] { Run([&] { btnAutoSplitClick(); }); });
+    ui->chkShowKnots->setChecked(QSettings().value(kShowKnotsKey, false).toBool());
+    connect(ui->chkShowKnots, &QCheckBox::toggled, this, [this] { Run([&] { chkShowKnotsClick(); }); });
     connect(ui->btnReset, &QPushButton::clicked, this, [this] { Run([&] { btnResetClick(); }); });
     connect(ui->btnOK, &QPushButton::clicked, this, [this] { Run([&] { btnOKClick(); }); });
     connect(ui->btnCancel, &QPushButton::clicked, this, [this] { Run([&] { btnCancelClick(); }); });
@@ -143,6 +153,11 @@ void TfrmImageEffect::SetSourceBitmap(const QImage &Bitmap)
     FSourceBitmap = knot::AsRaster(Bitmap);
 }
 
+void TfrmImageEffect::SetPlate(const TPlateGridData &Plate)
+{
+    FPlate = Plate;
+}
+
 void TfrmImageEffect::SetEffectData(const TImageEffectData &Data)
 {
     const QScopedValueRollback quiet(FPreviewEnabled, false);
@@ -154,6 +169,7 @@ void TfrmImageEffect::SetEffectData(const TImageEffectData &Data)
     ui->sbSaturation->setValue(Data.Saturation);
     ui->sbColorSplit->setValue(Data.ColorSplit);
     ui->cbInvert->setChecked(Data.Invert);
+    ui->cbDither->setChecked(Data.Dither);
     ui->sbDstX->setValue(Data.RateWidth);
     ui->sbDstY->setValue(Data.RateHeight);
     ui->sbRotateAngle->setValue(Data.Angle);
@@ -172,6 +188,7 @@ void TfrmImageEffect::GetEffectData(TImageEffectData &Data) const
     Data.Saturation = ui->sbSaturation->value();
     Data.ColorSplit = ui->sbColorSplit->value();
     Data.Invert = ui->cbInvert->isChecked();
+    Data.Dither = ui->cbDither->isChecked();
     Data.RateWidth = ui->sbDstX->value();
     Data.RateHeight = ui->sbDstY->value();
     Data.Angle = ui->sbRotateAngle->value();
@@ -191,17 +208,24 @@ void TfrmImageEffect::RenderPreview()
 {
     TImageEffectData data;
     GetEffectData(data);
-    QImage picture = FSourceBitmap; // shared: the pipeline reads it and makes its own result
-    knot::ApplyImageEffect(data, picture);
+    // The view lets go of the last result so that the pipeline can write the new one over it:
+    // fresh memory for every step would cost more than the pass. A refusal shows it again.
+    FPreview->SetPicture(QImage(), FPreview->size());
+    try {
+        knot::ApplyImageEffect(data, FSourceBitmap, FResult);
+    } catch (...) {
+        ShowResult();
+        throw;
+    }
     // An empty result may still have one side: 10 pixels at 5 % are 0 wide but not 0 high.
-    QSize size = picture.size();
-    if (picture.isNull()) {
+    QSize size = FResult.size();
+    if (FResult.isNull()) {
         const QSize turned = knot::GetRotatedSize(FSourceBitmap.width(), FSourceBitmap.height(), data.Angle);
         size = QSize(WidgetSide(knot::ScaledSide(turned.width(), data.RateWidth)),
                      WidgetSide(knot::ScaledSide(turned.height(), data.RateHeight)));
     }
-    FPreview->SetPicture(picture, size);
-    ui->ScrollBox1Contents->resize(kPreviewOffset + FPreview->width(), kPreviewOffset + FPreview->height());
+    FResultSize = size;
+    ShowResult();
     FStatusPanel->setText(QStringLiteral("图片大小：%1x%2 (原始大小：%3x%4)")
                               .arg(size.width())
                               .arg(size.height())
@@ -209,7 +233,33 @@ void TfrmImageEffect::RenderPreview()
                               .arg(FSourceBitmap.height()));
 }
 
+void TfrmImageEffect::ShowResult()
+{
+    if (!ui->chkShowKnots->isChecked() || FResult.isNull()) {
+        FKnotResult = QImage();
+        FPreview->SetPicture(FResult, FResultSize);
+    } else {
+        // Each pixel a knot, as large as lets the whole result fill the visible preview.
+        const QSize room = ui->ScrollBox1->viewport()->size() - QSize(2 * kPreviewOffset, 2 * kPreviewOffset);
+        const int knot = std::clamp(std::min(room.width() / FResult.width(), room.height() / FResult.height()), 1,
+                                    kLargestKnot);
+        FPreview->SetPicture(QImage(), FPreview->size()); // so that the last knots can be drawn over
+        const QSize size(FResult.width() * knot, FResult.height() * knot);
+        if (FKnotResult.size() != size || !FKnotResult.isDetached())
+            FKnotResult = knot::NewRaster(FResult.width() * knot, FResult.height() * knot);
+        knot::KnotCounts counts;
+        knot::KnotPainter().Draw(FKnotResult, FResult, knot, 0, FPlate.BackColor, FPlate.FaceColor, counts);
+        FPreview->SetPicture(FKnotResult, FKnotResult.size());
+    }
+    ui->ScrollBox1Contents->resize(kPreviewOffset + FPreview->width(), kPreviewOffset + FPreview->height());
+}
+
 const QImage &TfrmImageEffect::Preview() const
+{
+    return FResult;
+}
+
+const QImage &TfrmImageEffect::ShownPreview() const
 {
     return FPreview->Picture();
 }
@@ -285,10 +335,42 @@ void TfrmImageEffect::btnResetClick()
         ui->sbDstX->setValue(setting::EffectScale.initial);
         ui->sbDstY->setValue(setting::EffectScale.initial);
         ui->sbRotateAngle->setValue(setting::ImageAngle.initial);
-        for (QCheckBox *box : {ui->cbInvert, ui->cbFlip, ui->cbFlop})
+        for (QCheckBox *box : {ui->cbInvert, ui->cbDither, ui->cbFlip, ui->cbFlop})
             box->setChecked(false);
     }
     RefreshPreview();
+}
+
+void TfrmImageEffect::btnFitClick()
+{
+    const knot::PictureFit fit = knot::FitPictureToPlate(FSourceBitmap.size(), ui->sbRotateAngle->value(),
+                                                         FPlate.Width, FPlate.Height, ui->chkLockRate->isChecked());
+    {
+        // Both scales as fitted: the lock must not copy the first onto the second.
+        const QScopedValueRollback quiet(FPreviewEnabled, false);
+        ui->sbDstX->setValue(fit.RateWidth);
+        ui->sbDstY->setValue(fit.RateHeight);
+        UpdateImage();
+    }
+    RefreshPreview();
+    if (!fit.Fits)
+        TApplication::ShowMessage(this, QStringLiteral("图片太大：缩小到最小比例 %1% 也超出字版（%2x%3 个结点）。")
+                                            .arg(fit.RateWidth < fit.RateHeight ? fit.RateWidth : fit.RateHeight)
+                                            .arg(FPlate.Width)
+                                            .arg(FPlate.Height));
+}
+
+void TfrmImageEffect::btnAutoSplitClick()
+{
+    TImageEffectData data;
+    GetEffectData(data);
+    ui->sbColorSplit->setValue(knot::AutoThreshold(FSourceBitmap, data));
+}
+
+void TfrmImageEffect::chkShowKnotsClick()
+{
+    QSettings().setValue(kShowKnotsKey, ui->chkShowKnots->isChecked());
+    ShowResult();
 }
 
 void TfrmImageEffect::btnOKClick()
@@ -340,4 +422,25 @@ void TfrmImageEffect::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         Accepted = false;
     QDialog::showEvent(event);
+}
+
+void TfrmImageEffect::hideEvent(QHideEvent *event)
+{
+    // The source and the results are let go: the owner hands them in again at the next showing.
+    if (!event->spontaneous()) {
+        FSourceBitmap = QImage();
+        FResult = QImage();
+        FKnotResult = QImage();
+        FResultSize = QSize();
+        FPreview->SetPicture(QImage(), QSize());
+    }
+    QDialog::hideEvent(event);
+}
+
+void TfrmImageEffect::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The knots fill the preview at its new size.
+    if (ui->chkShowKnots->isChecked() && !FResult.isNull())
+        ShowResult();
 }

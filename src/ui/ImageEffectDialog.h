@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layers/LayerRecords.h"
+#include "plate/PlateRecords.h"
 #include "ui/HandlerRunner.h"
 
 #include <QDialog>
@@ -25,8 +26,9 @@ class TfrmImageEffect;
 // settings make of the source picture, one screen pixel per knot. It is made once and shown
 // modally again and again; its size, place and lock carry over between showings.
 //
-// The owner hands in the layer's source picture and settings, calls RefreshPreview, runs
-// exec(), and reads the settings back with GetEffectData when Accepted is true.
+// The owner hands in the layer's source picture, the plate and the settings, calls
+// RefreshPreview, runs exec(), and reads the settings back with GetEffectData when Accepted is
+// true. The dialog lets its pictures go when it closes.
 class TfrmImageEffect : public QDialog {
     Q_OBJECT
 
@@ -34,8 +36,10 @@ public:
     explicit TfrmImageEffect(QWidget *parent = nullptr);
     ~TfrmImageEffect() override;
 
-    // The picture the preview is made from (kept as a copy).
+    // The picture the preview is made from, shared with the owner (never written).
     void SetSourceBitmap(const QImage &Bitmap);
+    // The plate the layer lies on: its size for 适合字版, its colours for the knot preview.
+    void SetPlate(const TPlateGridData &Plate);
     // Shows the settings in the controls, both scales as given even while the lock is ticked.
     // Renders nothing: the owner calls RefreshPreview next.
     void SetEffectData(const TImageEffectData &Data);
@@ -47,8 +51,10 @@ public:
     // The settings the controls show.
     void GetEffectData(TImageEffectData &Data) const;
 
-    // What the preview shows, and the size line.
+    // The pipeline's result the preview shows (one pixel per knot), what is on screen (the
+    // result itself, or its knots magnified in the plate's colours), and the size line.
     const QImage &Preview() const;
+    const QImage &ShownPreview() const;
     QString SizeLine() const;
 
     // True once OK closed the dialog in the current showing; every showing starts false.
@@ -58,6 +64,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct ValueRow {
@@ -73,8 +81,13 @@ private:
     void btnResetClick();
     void btnOKClick();
     void btnCancelClick();
+    void btnFitClick();
+    void btnAutoSplitClick();
+    void chkShowKnotsClick();
 
     void RenderPreview();
+    // Puts the result on screen as the toggle 显示结点 asks.
+    void ShowResult();
     QScrollBar *ScrollBarOf(const QLineEdit *Edit) const;
     QLineEdit *ValueEdit(const QObject *Object) const;
     // Runs one handler; the preview it asks for is rendered once when the outermost
@@ -91,6 +104,10 @@ private:
     QLabel *FStatusPanel = nullptr;
     TPictureView *FPreview = nullptr;
     QImage FSourceBitmap;
+    QImage FResult;     // the pipeline's last result
+    QSize FResultSize;  // its size, which an empty result may have on one side
+    QImage FKnotResult; // that result drawn as knots, when 显示结点 is on
+    TPlateGridData FPlate;
     bool FPreviewEnabled = true;
     bool FPreviewWanted = false;
     knot::HandlerRunner FRunner;

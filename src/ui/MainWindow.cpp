@@ -14,6 +14,7 @@
 #include "ui/Edition.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/HelpWindow.h"
+#include "ui/FitPictureCommand.h"
 #include "ui/ImageEffectDialog.h"
 #include "ui/LayerMenu.h"
 #include "ui/Shell.h"
@@ -133,6 +134,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::T
     FStatusBar->addPermanentWidget(FKnotLabel);
     FLayerMenu = new TLayerMenu(*this, *FMenu->MenuBar(), FDocument.Plate(), LayerMenuHandlers());
     new TViewMenu(*this, *FMenu->MenuBar(), *ui->PlateGrid, *FStatusBar);
+    FLayerMenu->AddPictureAction((new TFitPictureCommand(*this, FDocument))->Action());
     FRecovery = new knot::RecoveryKeeper(FDocument);
     setAcceptDrops(true);
     BindControls();
@@ -608,7 +610,7 @@ void TfrmMain::ApplyFontData()
         return;
     TKnotFontLayerData data;
     Plate().GetFontLayerData(data);
-    data.FontName = ui->cbxFontName->currentText();
+    data.FontName = ui->cbxFontName->SelectedFamily();
     data.FontSize = ui->udFontSize->Position();
     data.Bold = ui->chkFontBold->isChecked();
     data.Angle = ui->udFontAngle->Position();
@@ -649,7 +651,7 @@ void TfrmMain::AddTextLayer()
 {
     TKnotFontLayerData data;
     data.Text = ui->edtText->text();
-    data.FontName = ui->cbxFontName->currentText();
+    data.FontName = ui->cbxFontName->SelectedFamily();
     data.FontSize = ui->udFontSize->Position();
     data.Bold = ui->chkFontBold->isChecked();
     data.Angle = ui->udFontAngle->Position();
@@ -680,6 +682,7 @@ void TfrmMain::btnMoreSetClick()
     QImage source;
     Plate().GetImageLayerSource(source);
     frmImageEffect->SetSourceBitmap(source);
+    frmImageEffect->SetPlate(Plate().PlateData());
     frmImageEffect->SetEffectData(data);
     frmImageEffect->RefreshPreview();
     frmImageEffect->exec();

@@ -252,3 +252,34 @@ TEST_F(CliTest, DesignOptionsRefuseWhatTheyCannotUse)
     EXPECT_TRUE(broken.err.contains(notDesign.fileName())) << qPrintable(broken.err);
     EXPECT_FALSE(QFile::exists(Path("b.bmp")));
 }
+
+// A family that is not installed is named on standard error, the default is used, and the
+// plate is still made; an installed family and none at all give no warning.
+TEST_F(CliTest, WarnsWhenTheFontIsNotInstalled)
+{
+    const QString output = Path("plate.bmp");
+    // Our own lines only: Qt may add a note of its own about the environment.
+    const auto ours = [](const QString &err) {
+        return err.split(QLatin1Char('\n')).filter(QStringLiteral("knotplate-cli"));
+    };
+    const auto render = [&](const QStringList &font) {
+        return Cli(QStringList{QStringLiteral("render"), QStringLiteral("-o"), output, QStringLiteral("--text"),
+                               QStringLiteral("福")}
+                   + font);
+    };
+    const CliRun missing = render({QStringLiteral("--font"), QStringLiteral("No Such Family 123")});
+    ASSERT_EQ(missing.exitCode, 0) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("No Such Family 123"))) << missing.err.toStdString();
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("未安装"))) << missing.err.toStdString();
+    EXPECT_EQ(ours(missing.err).size(), 1);
+    const QImage withMissing = LoadPictureFile(output);
+
+    const CliRun standard = render({});
+    ASSERT_EQ(standard.exitCode, 0);
+    EXPECT_EQ(ours(standard.err), QStringList());
+    EXPECT_EQ(LoadPictureFile(output), withMissing); // the default family drew both
+
+    const CliRun installed = render({QStringLiteral("--font"), QStringLiteral("AR PL UMing CN")});
+    ASSERT_EQ(installed.exitCode, 0);
+    EXPECT_EQ(ours(installed.err), QStringList());
+}

@@ -1,7 +1,9 @@
 #include "ui/ImageEffectDialog.h"
 
 #include "UiTestSupport.h"
+#include "layers/AutoThreshold.h"
 #include "layers/ImageEffect.h"
+#include "layers/PictureFit.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "ui/Application.h"
@@ -10,10 +12,14 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -135,7 +141,12 @@ class ImageEffectDialogTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { TApplication::UseChineseUiFont(); }
+    void initTestCase()
+    {
+        TApplication::UseChineseUiFont();
+        QStandardPaths::setTestModeEnabled(true); // the remembered 显示结点 of the tests' own
+        QSettings().clear();
+    }
 
     void init()
     {
@@ -178,18 +189,19 @@ private slots:
                      QString());
         }
         QVERIFY(fresh.findChild<QCheckBox *>(QStringLiteral("chkLockRate"))->isChecked());
-        for (const char *box : {"cbInvert", "cbFlip", "cbFlop"})
+        for (const char *box : {"cbInvert", "cbDither", "cbFlip", "cbFlop", "chkShowKnots"})
             QVERIFY(!fresh.findChild<QCheckBox *>(QLatin1String(box))->isChecked());
 
         // Row by row the scroll bar, then the text box; each group's check boxes after its rows.
         QStringList expected;
         for (const char *suffix : {"Red", "Green", "Blue", "Brightness", "Contrast", "Saturation", "ColorSplit"})
             expected << QStringLiteral("sb") + QLatin1String(suffix) << QStringLiteral("edt") + QLatin1String(suffix);
-        expected << QStringLiteral("cbInvert") << QStringLiteral("sbDstX") << QStringLiteral("edtDstX")
-                 << QStringLiteral("sbDstY") << QStringLiteral("edtDstY") << QStringLiteral("chkLockRate")
+        expected << QStringLiteral("cbInvert") << QStringLiteral("cbDither") << QStringLiteral("btnAutoSplit")
+                 << QStringLiteral("sbDstX") << QStringLiteral("edtDstX") << QStringLiteral("sbDstY")
+                 << QStringLiteral("edtDstY") << QStringLiteral("chkLockRate") << QStringLiteral("btnFit")
                  << QStringLiteral("sbRotateAngle") << QStringLiteral("edtRotateAngle") << QStringLiteral("cbFlip")
-                 << QStringLiteral("cbFlop") << QStringLiteral("btnReset") << QStringLiteral("btnOK")
-                 << QStringLiteral("btnCancel") << QStringLiteral("ScrollBox1");
+                 << QStringLiteral("cbFlop") << QStringLiteral("btnReset") << QStringLiteral("chkShowKnots")
+                 << QStringLiteral("btnOK") << QStringLiteral("btnCancel") << QStringLiteral("ScrollBox1");
         QStringList chain;
         QWidget *first = fresh.findChild<QWidget *>(QStringLiteral("sbRed"));
         QWidget *w = first;
@@ -453,6 +465,162 @@ private slots:
         // The owner's own call is refused the same way, to be shown by the owner.
         QVERIFY_THROWS_EXCEPTION(knot::KnotError, dlg->RefreshPreview());
         QCOMPARE(dlg->SizeLine(), line);
+    }
+
+    // 适合字版: both scales so that the turned picture just fits the plate, the lock kept.
+    void fitSetsTheScalesForThePlate_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("angle");
+        QTest::newRow("locked, 0") << true << 0;
+        QTest::newRow("locked, 30") << true << 30;
+        QTest::newRow("free, 0") << false << 0;
+        QTest::newRow("free, 90") << false << 90;
+    }
+
+    void fitSetsTheScalesForThePlate()
+    {
+        QFETCH(bool, locked);
+        QFETCH(int, angle);
+        dlg->SetPlate({25, 12, 9, knot::clRed, knot::clYellow});
+        if (Box("chkLockRate")->isChecked() != locked)
+            QTest::mouseClick(Box("chkLockRate"), Qt::LeftButton);
+        Bar(QStringLiteral("sbRotateAngle"))->setValue(angle);
+        QTest::mouseClick(Button("btnFit"), Qt::LeftButton);
+        const knot::PictureFit fit = knot::FitPictureToPlate(source.size(), angle, 25, 12, locked);
+        QVERIFY(fit.Fits);
+        TImageEffectData expected;
+        expected.Angle = angle;
+        expected.RateWidth = fit.RateWidth;
+        expected.RateHeight = fit.RateHeight;
+        VerifyPreview(expected);
+        QCOMPARE(Edit(QStringLiteral("edtDstX"))->text(), QString::number(fit.RateWidth));
+        QCOMPARE(Edit(QStringLiteral("edtDstY"))->text(), QString::number(fit.RateHeight));
+        QVERIFY(dlg->Preview().width() <= 25 && dlg->Preview().height() <= 12);
+        if (locked)
+            QCOMPARE(fit.RateWidth, fit.RateHeight);
+        else // each side fills its own
+            QVERIFY(dlg->Preview().width() >= 24 && dlg->Preview().height() >= 11);
+        QCOMPARE(answers->TakeMessages(), QStringList());
+    }
+
+    void fitTellsWhenEvenTheSmallestScaleIsTooLarge()
+    {
+        Load(ColourPicture(400, 300), TImageEffectData{});
+        dlg->SetPlate({8, 8, 9, knot::clRed, knot::clYellow});
+        QTest::mouseClick(Button("btnFit"), Qt::LeftButton);
+        const QStringList messages = answers->TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.constFirst().contains(QStringLiteral("5%")), qPrintable(messages.constFirst()));
+        QCOMPARE(Bar(QStringLiteral("sbDstX"))->value(), 5);
+        QCOMPARE(Bar(QStringLiteral("sbDstY"))->value(), 5);
+        QCOMPARE(dlg->Preview().size(), QSize(20, 15));
+    }
+
+    // 自动: Otsu's threshold of the levels after the colour steps, shown and applied.
+    void autoSetsTheThresholdOfTheColourSteps()
+    {
+        QImage picture = knot::NewRaster(30, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                picture.setPixel(x, y, x < 10 ? qRgb(51, 51, 51) : qRgb(201, 201, 201));
+        TImageEffectData data;
+        data.Contrast = 40;
+        Load(picture, data);
+        QTest::mouseClick(Button("btnAutoSplit"), Qt::LeftButton);
+        data.ColorSplit = knot::AutoThreshold(picture, data);
+        TImageEffectData plain;
+        QVERIFY(data.ColorSplit != knot::AutoThreshold(picture, plain)); // the contrast moved the levels
+        VerifyPreview(data);
+        QCOMPARE(Edit(QStringLiteral("edtColorSplit"))->text(), QString::number(data.ColorSplit));
+        // The dark third becomes knots, the rest background.
+        QCOMPARE(dlg->Preview().pixel(5, 5), 0xFF000000u);
+        QCOMPARE(dlg->Preview().pixel(25, 5), 0xFFFFFFFFu);
+    }
+
+    void ditherBoxIsTheRecordsDither()
+    {
+        QVERIFY(!Shown().Dither);
+        QTest::mouseClick(Box("cbDither"), Qt::LeftButton);
+        QVERIFY(Shown().Dither);
+        TImageEffectData data;
+        data.Dither = false;
+        dlg->SetEffectData(data);
+        QVERIFY(!Box("cbDither")->isChecked());
+        data.Dither = true;
+        dlg->SetEffectData(data);
+        QVERIFY(Box("cbDither")->isChecked());
+        QTest::mouseClick(Button("btnReset"), Qt::LeftButton);
+        QVERIFY(!Shown().Dither);
+    }
+
+    // 显示结点: each result pixel a knot of the plate's colours, magnified to fill the preview,
+    // and the choice remembered for the next dialog.
+    void knotPreviewShowsEveryPixelAsAKnot()
+    {
+        const TColor back = knot::MakeColor(0, 0, 128);
+        const TColor face = knot::MakeColor(255, 200, 0);
+        dlg->SetPlate({32, 32, 9, back, face});
+        TImageEffectData data;
+        data.ColorSplit = 128;
+        Load(source, data);
+        const QImage result = dlg->Preview();
+        QCOMPARE(dlg->ShownPreview(), result);
+        QTest::mouseClick(Box("chkShowKnots"), Qt::LeftButton);
+        QCOMPARE(dlg->Preview(), result); // the result is the same, only its showing changes
+
+        const QImage shown = dlg->ShownPreview();
+        const QSize room = Get<QScrollArea>(QStringLiteral("ScrollBox1"))->viewport()->size();
+        const int knot = shown.width() / result.width();
+        QVERIFY(knot > 1);
+        QCOMPARE(shown.size(), result.size() * knot);
+        QVERIFY(shown.width() <= room.width() && shown.height() <= room.height());
+        // One knot more would not fit: the knots fill the preview.
+        QVERIFY(result.width() * (knot + 1) > room.width() - 8 || result.height() * (knot + 1) > room.height() - 8);
+        QCOMPARE(PreviewControl()->size(), shown.size());
+        bool sawFace = false, sawBack = false;
+        for (int y = 0; y < result.height(); ++y)
+            for (int x = 0; x < result.width(); ++x) {
+                const bool isKnot = (result.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+                // The centre of each knot's cell has the knot's colour at full strength or a shade of it.
+                const QRgb centre = shown.pixel(x * knot + knot / 2, y * knot + knot / 2);
+                const QRgb expected = knot::ToPixel(isKnot ? face : back);
+                const auto near = [](QRgb a, QRgb b) {
+                    return std::abs(qRed(a) - qRed(b)) < 90 && std::abs(qGreen(a) - qGreen(b)) < 90
+                           && std::abs(qBlue(a) - qBlue(b)) < 90;
+                };
+                QVERIFY2(near(centre, expected), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                (isKnot ? sawFace : sawBack) = true;
+            }
+        QVERIFY(sawFace && sawBack);
+
+        // A change renders the knots again; the toggle is remembered.
+        QTest::mouseClick(Box("cbInvert"), Qt::LeftButton);
+        QVERIFY(dlg->ShownPreview() != shown);
+        QCOMPARE(dlg->ShownPreview().size(), shown.size());
+        {
+            TfrmImageEffect next;
+            QVERIFY(next.findChild<QCheckBox *>(QStringLiteral("chkShowKnots"))->isChecked());
+        }
+        QTest::mouseClick(Box("chkShowKnots"), Qt::LeftButton);
+        QCOMPARE(dlg->ShownPreview(), dlg->Preview());
+        TfrmImageEffect next;
+        QVERIFY(!next.findChild<QCheckBox *>(QStringLiteral("chkShowKnots"))->isChecked());
+    }
+
+    // The dialog only reads the owner's picture and keeps none of its pictures once closed.
+    void picturesAreSharedAndLetGoOnClose()
+    {
+        QImage owners = ColourPicture(50, 40);
+        dlg->SetSourceBitmap(owners);
+        QVERIFY(!owners.isDetached()); // shared, not copied
+        dlg->RefreshPreview();
+        QCOMPARE(owners, ColourPicture(50, 40));
+        QVERIFY(!dlg->Preview().isNull());
+        dlg->hide();
+        QVERIFY(owners.isDetached()); // the dialog holds it no more
+        QVERIFY(dlg->Preview().isNull());
+        QVERIFY(dlg->ShownPreview().isNull());
     }
 
     void onlyOkInTheCurrentShowingAccepts()

@@ -405,11 +405,14 @@ private slots:
     void colourBoxesRedrawThePlateInTheChosenColour()
     {
         auto *back = Get<TColorBox>("clrbxBack");
-        QCOMPARE(back->count(), 16);
+        QCOMPARE(back->count(), 17); // the 16 standard colours and 其他颜色...
         back->SetSelected(knot::MakeColor(0, 0, 128));
         QCOMPARE(Plate().PlateData().BackColor, knot::MakeColor(0, 0, 128));
         const QPoint centre = KnotCentre(1, 1);
         QCOMPARE(Plate().PlateBitmap().pixel(centre), knot::ToPixel(knot::MakeColor(0, 0, 128)));
+        back->SetSelected(knot::MakeColor(12, 34, 56)); // an own colour
+        QCOMPARE(Plate().PlateData().BackColor, knot::MakeColor(12, 34, 56));
+        QCOMPARE(Plate().PlateBitmap().pixel(centre), knot::ToPixel(knot::MakeColor(12, 34, 56)));
     }
 
     void addsTextLayersTypedThroughAnInputMethod()

@@ -13,6 +13,7 @@
 #include "PairedTiming.h"
 #include "layers/ImageEffect.h"
 #include "layers/PictureOps.h"
+#include "layers/TurnScaleAndGrey.h"
 #include "layers/ResultRaster.h"
 #include "platform/Raster.h"
 

@@ -2,6 +2,7 @@
 
 #include "layers/PictureOps.h"
 #include "layers/ResultRaster.h"
+#include "layers/TurnScaleAndGrey.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
@@ -17,8 +18,6 @@
 namespace knot {
 
 namespace {
-
-constexpr QRgb kBlackPixel = 0xFF000000u;
 
 struct Point64 {
     std::int64_t x;
@@ -62,41 +61,6 @@ int ToInt(std::int64_t v)
         std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// A mapped adjustment as the picture operations take it.
-int Adjustment(std::int32_t v, int lo, int hi)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(MapAdjustment(v, lo, hi), -kAdjustmentLimit, kAdjustmentLimit));
-}
-
-// The three products of the threshold's L, each rounded to long double as the sum takes them.
-struct LumaProducts {
-    std::array<long double, 256> red{}, green{}, blue{};
-
-    LumaProducts()
-    {
-        for (int i = 0; i < 256; ++i) {
-            red[static_cast<std::size_t>(i)] = 0.3L * i;
-            green[static_cast<std::size_t>(i)] = 0.59L * i;
-            blue[static_cast<std::size_t>(i)] = 0.11L * i;
-        }
-    }
-    // L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue), its low 8 bits.
-    std::int64_t Level(std::size_t r, std::size_t g, std::size_t b) const
-    {
-        return RoundEven(red[r] + green[g] + blue[b]) & 0xFF;
-    }
-};
-
-// What the threshold makes of each grey level: on a grey pixel L is its level (the formula is
-// applied all the same).
-std::array<QRgb, 256> ColorSplitGreyTable(int ColorSplit, const LumaProducts &luma)
-{
-    std::array<QRgb, 256> table{};
-    for (std::size_t i = 0; i < 256; ++i)
-        table[i] = luma.Level(i, i, i) >= ColorSplit ? kWhitePixel : kBlackPixel;
-    return table;
-}
-
 bool TooLarge(std::int64_t width, std::int64_t height)
 {
     return width > 0 && height > 0 && width > kMaxEffectPixels / height;
@@ -129,67 +93,6 @@ std::int64_t ScaledSide(std::int64_t Side, int Rate)
 {
     // The product is exact in long double (64-bit mantissa) and cannot overflow there.
     return RoundEven(static_cast<long double>(Side) * Rate / 100);
-}
-
-void ApplyColorSplit(int ColorSplit, QImage &Picture)
-{
-    if (ColorSplit == 0 || IsEmptyPicture(Picture))
-        return;
-    if (Picture.format() != kRasterFormat)
-        Picture = Picture.convertToFormat(kRasterFormat);
-    const LumaProducts luma;
-    const std::array<QRgb, 256> greyResult = ColorSplitGreyTable(ColorSplit, luma);
-    const int width = Picture.width();
-    for (int y = 0; y < Picture.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(Picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = row[x];
-            const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (r == g && g == b)
-                row[x] = greyResult[r];
-            else
-                row[x] = luma.Level(r, g, b) >= ColorSplit ? kWhitePixel : kBlackPixel;
-        }
-    }
-}
-
-// The colour steps in their order (offsets, brightness, contrast, saturation, grey,
-// inversion, threshold) work pixel by pixel and the mirrors only move pixels, so one pass
-// with the steps' tables composed gives what the steps give one after another.
-GreySteps EffectSteps(const TImageEffectData &Data)
-{
-    GreySteps steps;
-    steps.red = steps.green = steps.blue = IdentityTable();
-    if (Data.Red != 0 || Data.Green != 0 || Data.Blue != 0) {
-        steps.red = OffsetTable(Adjustment(Data.Red, -255, 255));
-        steps.green = OffsetTable(Adjustment(Data.Green, -255, 255));
-        steps.blue = OffsetTable(Adjustment(Data.Blue, -255, 255));
-    }
-    const auto then = [&steps](const ChannelTable &table) {
-        steps.red = Compose(steps.red, table);
-        steps.green = Compose(steps.green, table);
-        steps.blue = Compose(steps.blue, table);
-    };
-    if (Data.Brightness != 0)
-        then(BrightnessTable(Adjustment(Data.Brightness, -256, 256)));
-    if (Data.Contrast != 0)
-        then(ContrastTable(Adjustment(Data.Contrast, -256, 256)));
-    // The test matters: saturation 0 (s = 255) changes pixels.
-    steps.saturate = Data.Saturation != 0;
-    if (steps.saturate)
-        steps.saturation = SaturationTable(Adjustment(Data.Saturation, 0, 510));
-    // The grey level becomes the final pixel: inverted, then cut at the threshold.
-    const ChannelTable level = Data.Invert ? InversionTable() : IdentityTable();
-    std::array<QRgb, 256> split{};
-    if (Data.ColorSplit != 0)
-        split = ColorSplitGreyTable(Data.ColorSplit, LumaProducts());
-    for (std::size_t i = 0; i < 256; ++i) {
-        const QRgb v = level[i];
-        steps.grey[i] = Data.ColorSplit != 0 ? split[v] : (kBlackPixel | (v << 16) | (v << 8) | v);
-    }
-    steps.mirrorLeftRight = Data.Flip;
-    steps.mirrorTopBottom = Data.Flop;
-    return steps;
 }
 
 void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)

@@ -2,6 +2,7 @@
 
 #include "layers/LayerRecords.h"
 #include "layers/PictureOps.h"
+#include "layers/TurnScaleAndGrey.h"
 
 #include <QImage>
 #include <QPoint>
@@ -26,14 +27,6 @@ QPoint RotatePoint(int X, int Y, int Angle);
 
 // A side of Side pixels at Rate percent: RoundEven(Side * Rate / 100); at most 0 means empty.
 std::int64_t ScaledSide(std::int64_t Side, int Rate);
-
-// The black/white threshold, in place: nothing when ColorSplit is 0; otherwise a pixel whose
-// L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue) (its low 8 bits) is at least
-// ColorSplit becomes white, any other black.
-void ApplyColorSplit(int ColorSplit, QImage &Picture);
-
-// The record's colour steps and mirrors composed, as the one pass takes them.
-GreySteps EffectSteps(const TImageEffectData &Data);
 
 // Replaces Picture by the processed picture: turned by Angle on white, scaled by RateWidth and
 // RateHeight percent, shifted per channel, adjusted in brightness, contrast and saturation,

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "layers/LayerRecords.h"
 #include "platform/Raster.h"
 
 #include <QImage>
-#include <QSize>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// The pieces the image layer pipeline is built from, each computed to the rounding of the
-// picture type the program was designed with: the fixed-point turn, the nearest-pixel resize
-// map, the 256-entry tables of the colour steps, and the one pass that applies them all. A
-// picture is a QImage in kRasterFormat; a null or 0-sized QImage is an empty picture. The same
-// steps one at a time, on whole pictures, are the tests' reference (tests/support).
+// The colour steps of the image layer pipeline and their tables, each computed to the rounding
+// of the picture type the program was designed with: the 256-entry tables, their composition
+// for one layer's settings, the folded per-pixel form that the one pass (layers/TurnScaleAndGrey.h)
+// applies, and the threshold. A picture is a QImage in kRasterFormat; a null or 0-sized QImage
+// is an empty picture. The same steps one at a time, on whole pictures, are the tests'
+// reference (tests/support).
 //
 // Parameters of the colour steps are already mapped onto their ranges (MapAdjustment). Values
 // beyond +-kAdjustmentLimit act as that limit, which gives the same pixels: every such value
@@ -29,26 +31,6 @@ inline bool IsEmptyPicture(const QImage &picture)
 // An adjustment value v (-100..100 as edited) mapped onto lo..hi:
 // RoundEven((hi - lo) / 200 * (v + 100) + lo), evaluated in long double.
 std::int64_t MapAdjustment(std::int64_t v, int lo, int hi);
-
-// sin and cos of angle degrees in 15-bit fixed point: RoundEven(sin t * 32768), RoundEven(cos t * 32768).
-struct FixedTurn {
-    std::int64_t sin = 0;
-    std::int64_t cos = 0;
-};
-FixedTurn FixedTurnOf(int angle);
-
-// Which source column feeds each destination column, and which source row each destination
-// row, in the nearest-pixel resize of a picture of size `from` into one of size `to` (neither
-// empty). Same size: the identity. Enlarging in both directions (to >= from each way): with
-// the single-precision ratios o = to / from, D(x) = S(c) for the largest c with
-// RoundEven(c * o) <= x (what writing runs of RoundEven(o + 0.5) pixels from RoundEven(c * o)
-// on, in order, leaves behind). Otherwise, in 16.16 fixed point for both directions:
-// step = (from * 65536) div to, D(x) = S((x * step) >> 16).
-struct ResizeMap {
-    std::vector<int> columns; // to.width() entries
-    std::vector<int> rows;    // to.height() entries
-};
-ResizeMap NearestResizeMap(QSize from, QSize to);
 
 // The colour steps as tables over a channel's value i, so that they compose into one pass.
 using ChannelTable = std::array<std::uint8_t, 256>;
@@ -84,25 +66,40 @@ ChannelTable IdentityTable();
 // Table b applied after table a.
 ChannelTable Compose(const ChannelTable &a, const ChannelTable &b);
 
-// In one pass, each pixel turned, scaled, coloured and placed as it is made:
-// - turned: destination pixel (x, y) of a white picture of rotatedSize takes source pixel
-//   (sx, sy) = ((fx + 16383) >> 15, (fy + 16383) >> 15) with fx = dx * cos - dy * sin + w * 16384,
-//   fy = dx * sin + dy * cos + h * 16384, dx = x - centerX, dy = y - centerY (fixed point as in
-//   FixedTurnOf), and stays white where (sx, sy) falls outside the source; a positive angle turns
-//   counter-clockwise on screen;
-// - scaled to scaledSize by NearestResizeMap (the same size: no resize);
-// - then the grey steps, and the mirrors (column x and width - 1 - x change places; row y and
-//   height - 1 - y).
-// The same pixels as the steps one after another, since every colour step works pixel by
-// pixel. Empty when either size is empty.
-QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                        QSize scaledSize, const GreySteps &steps);
+// The record's colour steps and mirrors composed, as the one pass takes them.
+GreySteps EffectSteps(const TImageEffectData &Data);
 
-// The same pass written into `out`, whose size is the scaled size: a kRasterFormat picture
-// that nobody else holds (bits() must not copy). The rows are shared among up to `threads`
-// threads, the calling one among them, and the call returns when all are done; the pixels do
-// not depend on the number. Pixels outside the source get the steps' one white result.
-void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                          const GreySteps &steps, QImage &out, int threads);
+// The black/white threshold, in place: nothing when ColorSplit is 0; otherwise a pixel whose
+// L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue) (its low 8 bits) is at least
+// ColorSplit becomes white, any other black.
+void ApplyColorSplit(int ColorSplit, QImage &Picture);
+
+// The steps folded into fewer lookups: each channel goes straight to the third of its value
+// after its table (what the grey conversion adds up); with saturation, to A of that value, and
+// one table over every sum base + A that can occur does the clamp and the third at once.
+class FoldedGreySteps {
+public:
+    explicit FoldedGreySteps(const GreySteps &steps);
+
+    template <bool Saturate> QRgb operator()(QRgb p) const
+    {
+        const std::size_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        const std::size_t level = std::size_t(redThird_[r]) + greenThird_[g] + blueThird_[b];
+        if constexpr (!Saturate) {
+            return grey_[level];
+        } else {
+            const int base = base_[level];
+            return grey_[std::size_t(clampThird_[static_cast<std::size_t>(base + redA_[r])])
+                         + clampThird_[static_cast<std::size_t>(base + greenA_[g])]
+                         + clampThird_[static_cast<std::size_t>(base + blueA_[b])]];
+        }
+    }
+
+private:
+    std::array<QRgb, 256> grey_;
+    std::array<std::uint8_t, 256> redThird_{}, greenThird_{}, blueThird_{};
+    std::array<int, 256> redA_{}, greenA_{}, blueA_{}, base_{};
+    std::vector<std::uint8_t> clampThird_;
+};
 
 } // namespace knot

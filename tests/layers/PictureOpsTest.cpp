@@ -1,6 +1,7 @@
 #include "layers/PictureOps.h"
 
 #include "layers/ImageEffect.h"
+#include "layers/TurnScaleAndGrey.h"
 
 #include "platform/Raster.h"
 #include "platform/Rounding.h"

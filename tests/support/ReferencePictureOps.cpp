@@ -1,6 +1,7 @@
 #include "support/ReferencePictureOps.h"
 
 #include "layers/PictureOps.h"
+#include "layers/TurnScaleAndGrey.h"
 #include "platform/Raster.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QSize>
 
-// The plain reference that the one-pass image pipeline (layers/PictureOps.h, ApplyImageEffect)
+// The plain reference that the one-pass image pipeline (layers/TurnScaleAndGrey.h, ApplyImageEffect)
 // is tested against: each step of the pipeline on its own, over the whole picture, pixel by
 // pixel straight from its definition, with no tables and no fusing. Slow on purpose; only
 // tests use it. An empty picture (null or 0-sized) is left alone by every step.

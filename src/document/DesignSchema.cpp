@@ -28,6 +28,7 @@ template <typename Record> struct IntField {
 template <typename Record> struct BoolField {
     const char *key;
     bool Record::*member;
+    bool optional = false; // added after the first format: absent reads as false
 };
 template <typename Record> struct ColorField {
     const char *key;
@@ -74,6 +75,7 @@ const BoolField<Image> kImageBools[] = {
     {"invert", &Image::Invert},
     {"flip", &Image::Flip},
     {"flop", &Image::Flop},
+    {"dither", &Image::Dither, true},
 };
 
 const QString kText = QStringLiteral("text");
@@ -142,6 +144,8 @@ public:
             throw KnotError(QStringLiteral("design.json 缺少“%1”").arg(Path(path_, key)));
         return value;
     }
+
+    bool Has(const char *key) const { return object_.contains(QLatin1String(key)); }
 
     [[noreturn]] void WrongType(const char *key, const QString &expected) const
     {
@@ -222,7 +226,7 @@ public:
         for (const IntField<Record> &field : ints)
             record.*field.member = Int(field.key, *field.range);
         for (const BoolField<Record> &field : bools)
-            record.*field.member = Bool(field.key);
+            record.*field.member = field.optional && !Has(field.key) ? false : Bool(field.key);
     }
 
     const QString &path() const { return path_; }

@@ -125,6 +125,9 @@ void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage
     QImage result = ResultRaster(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight), Out, source);
     TurnScaleAndGreyInto(source, rotatedSize, rotatedSize.width() / 2, rotatedSize.height() / 2, Data.Angle, steps,
                          result, PassThreads(scaledWidth * scaledHeight));
+    // After the mirrors: the pattern runs over the picture as it lies on the plate.
+    if (Data.Dither)
+        ApplyDither(Data.ColorSplit, result);
     Out = std::move(result);
 }
 

@@ -30,8 +30,9 @@ std::int64_t ScaledSide(std::int64_t Side, int Rate);
 
 // Replaces Picture by the processed picture: turned by Angle on white, scaled by RateWidth and
 // RateHeight percent, shifted per channel, adjusted in brightness, contrast and saturation,
-// turned grey, optionally inverted and mirrored, and cut at ColorSplit. Throws KnotError, with
-// Picture unchanged, when the turned picture would have no pixels (a picture one pixel wide or
+// turned grey, optionally inverted and mirrored, and cut at ColorSplit, or with Dither spread
+// to black and white by error diffusion (ApplyDither, over the mirrored picture). Throws
+// KnotError, with Picture unchanged, when the turned picture would have no pixels (a picture one pixel wide or
 // high at angle 0 or 360) or the turned or scaled picture would be absurdly large. A scaled side
 // of 0 gives an empty picture.
 void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture);

@@ -26,6 +26,7 @@ struct TImageEffectData {
     std::int32_t Saturation = 0; // -100..100
     std::int32_t ColorSplit = 0; // 0..255, 0 = no threshold
     bool Invert = false;
+    bool Dither = false; // error diffusion instead of the plain threshold
     std::int32_t RateWidth = 100;  // percent
     std::int32_t RateHeight = 100; // percent
     std::int32_t Angle = 0;        // degrees, 0..360, counter-clockwise on screen

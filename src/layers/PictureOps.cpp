@@ -3,6 +3,7 @@
 #include "platform/Rounding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace knot {
 
@@ -170,18 +171,70 @@ GreySteps EffectSteps(const TImageEffectData &Data)
     steps.saturate = Data.Saturation != 0;
     if (steps.saturate)
         steps.saturation = SaturationTable(Adjustment(Data.Saturation, 0, 510));
-    // The grey level becomes the final pixel: inverted, then cut at the threshold.
+    // The grey level becomes the final pixel: inverted, then cut at the threshold (unless the
+    // error diffusion cuts it after the pass).
     const ChannelTable level = Data.Invert ? InversionTable() : IdentityTable();
+    const bool cut = Data.ColorSplit != 0 && !Data.Dither;
     std::array<QRgb, 256> split{};
-    if (Data.ColorSplit != 0)
+    if (cut)
         split = ColorSplitGreyTable(Data.ColorSplit, LumaProducts());
     for (std::size_t i = 0; i < 256; ++i) {
         const QRgb v = level[i];
-        steps.grey[i] = Data.ColorSplit != 0 ? split[v] : (kBlackPixel | (v << 16) | (v << 8) | v);
+        steps.grey[i] = cut ? split[v] : (kBlackPixel | (v << 16) | (v << 8) | v);
     }
     steps.mirrorLeftRight = Data.Flip;
     steps.mirrorTopBottom = Data.Flop;
     return steps;
+}
+
+int DitherThreshold(int ColorSplit)
+{
+    return ColorSplit == 0 ? 128 : std::clamp(ColorSplit, 1, 255);
+}
+
+namespace {
+
+// One row of the error diffusion in direction Step (+1 or -1). `here` and `below` are the
+// errors in sixteenths of this row and the next, with one spare entry each side, so that
+// error leaving the picture lands there and is dropped.
+template <int Step> void DitherRow(QRgb *row, int width, int threshold, int *here, int *below)
+{
+    int x = Step > 0 ? 0 : width - 1;
+    for (int n = 0; n < width; ++n, x += Step) {
+        const int s = static_cast<int>(row[x] & 0xFFu) + ((here[x] + 8) >> 4);
+        const bool white = s >= threshold;
+        row[x] = white ? kWhitePixel : kBlackPixel;
+        const int e = white ? s - 255 : s;
+        here[x + Step] += 7 * e;
+        below[x - Step] += 3 * e;
+        below[x] += 5 * e;
+        below[x + Step] += e;
+    }
+}
+
+} // namespace
+
+void ApplyDither(int ColorSplit, QImage &Picture)
+{
+    if (IsEmptyPicture(Picture))
+        return;
+    if (Picture.format() != kRasterFormat)
+        Picture = Picture.convertToFormat(kRasterFormat);
+    const int threshold = DitherThreshold(ColorSplit);
+    const int width = Picture.width();
+    const auto span = static_cast<std::size_t>(width) + 2;
+    std::vector<int> errors(2 * span, 0);
+    int *here = errors.data() + 1;
+    int *below = here + span;
+    for (int y = 0; y < Picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(Picture.scanLine(y));
+        if (y % 2 == 0)
+            DitherRow<1>(row, width, threshold, here, below);
+        else
+            DitherRow<-1>(row, width, threshold, here, below);
+        std::swap(here, below);
+        std::fill(below - 1, below - 1 + span, 0);
+    }
 }
 
 FoldedGreySteps::FoldedGreySteps(const GreySteps &steps) : grey_(steps.grey)

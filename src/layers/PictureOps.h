@@ -50,8 +50,9 @@ ChannelTable InversionTable();
 
 // Colour steps that end in the grey conversion, composed: the three channel tables (offsets,
 // brightness and contrast composed, or identities), the saturation step when `saturate`, the
-// grey conversion (red = green = blue = red div 3 + green div 3 + blue div 3), then `grey` turns each grey level into the final pixel (inversion,
-// threshold); the mirrors only choose where each pixel lands.
+// grey conversion (red = green = blue = red div 3 + green div 3 + blue div 3), then `grey`
+// turns each grey level into the final pixel (inversion, threshold); the mirrors only choose
+// where each pixel lands.
 struct GreySteps {
     ChannelTable red{};
     ChannelTable green{};
@@ -66,13 +67,27 @@ ChannelTable IdentityTable();
 // Table b applied after table a.
 ChannelTable Compose(const ChannelTable &a, const ChannelTable &b);
 
-// The record's colour steps and mirrors composed, as the one pass takes them.
+// The record's colour steps and mirrors composed, as the one pass takes them. With Dither the
+// threshold is left out: the pass then gives grey levels, and ApplyDither cuts them after it.
 GreySteps EffectSteps(const TImageEffectData &Data);
 
 // The black/white threshold, in place: nothing when ColorSplit is 0; otherwise a pixel whose
 // L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue) (its low 8 bits) is at least
 // ColorSplit becomes white, any other black.
 void ApplyColorSplit(int ColorSplit, QImage &Picture);
+
+// The level the error diffusion cuts at: ColorSplit, held within 1..255, or the middle, 128,
+// when ColorSplit is 0 (no threshold chosen). Held so that the carried error stays bounded.
+int DitherThreshold(int ColorSplit);
+
+// Floyd-Steinberg error diffusion of a grey picture to black and white, in place, by integers
+// only. Rows from the top; even rows (0, 2, ...) left to right, odd rows right to left. A
+// pixel's value s is its grey level (the low 8 bits) plus the error gathered at it, held in
+// sixteenths E and taken as (E + 8) >> 4 (rounded, halves up); s >= DitherThreshold(ColorSplit)
+// makes it white, else black, and e = s - 255 or s - 0 goes on as 7e to the next pixel along
+// the row, 3e, 5e and e to the pixels below: behind, straight below, ahead. Error that falls
+// outside the picture is dropped. Sequential by nature: the same pixels on any machine.
+void ApplyDither(int ColorSplit, QImage &Picture);
 
 // The steps folded into fewer lookups: each channel goes straight to the third of its value
 // after its table (what the grey conversion adds up); with saturation, to A of that value, and

@@ -107,6 +107,7 @@ TPlateDesign SampleDesign()
     split.ColorSplit = 128;
     split.Invert = true;
     split.Flop = true;
+    split.Dither = true;
     design.Layers.push_back(ImageLayer(split, {QStringLiteral("scan.bmp"), Bmp(Photo(9, 8))}, {}));
 
     TPlateLayer inMemory = ImageLayer(TKnotImageLayerData{}, {}, Photo(6, 5));
@@ -352,6 +353,14 @@ TEST(DesignFile, RoundTripKeepsEveryRecordSourceAndRaster)
     EXPECT_EQ(Named(entries, "sources/1.jpg").method, ZIP_CM_STORE);
     EXPECT_EQ(Named(entries, "sources/2.bmp").bytes, design.Layers[2].File.Bytes);
     EXPECT_EQ(entries.size(), 1u + 4u + 4u); // the json, four sources, four rasters (one is empty)
+}
+
+// Dithering came after the first designs: a layer without the field reads as not dithered.
+TEST(DesignFile, DitherIsOptionalOnRead)
+{
+    EXPECT_TRUE(ReadDesign(WithValue({"layers", 1, "dither"}, true)).Layers[1].Image.Dither);
+    EXPECT_FALSE(ReadDesign(WithValue({"layers", 1, "dither"}, QJsonValue::Undefined)).Layers[1].Image.Dither);
+    EXPECT_TRUE(ReadFailure(WithValue({"layers", 1, "dither"}, 1)).contains(QStringLiteral("“layers[1].dither”应为")));
 }
 
 TEST(DesignFile, RoundTripOfEdgeDesigns)

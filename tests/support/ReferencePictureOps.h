@@ -31,6 +31,13 @@ void ChangeSaturation(QImage &picture, int s);
 void ConvertToGrey(QImage &picture); // each channel = red div 3 + green div 3 + blue div 3
 void InvertPicture(QImage &picture); // each channel = 255 - channel
 
+// Floyd-Steinberg error diffusion to black and white, with the error in sixteenths of a level:
+// rows from the top, even rows left to right and odd rows right to left; a pixel's value is its
+// blue level plus floor((gathered + 8) / 16); at least `threshold` makes it white, else black,
+// and the difference goes on as 7, 3, 5 and 1 sixteenths to the next pixel along the row and
+// to the pixels below behind, below and ahead (none outside the picture).
+void DiffuseErrors(QImage &picture, int threshold);
+
 // Column x and column width - 1 - x change places in every row.
 void MirrorLeftRight(QImage &picture);
 // Row y and row height - 1 - y change places.

@@ -194,22 +194,35 @@ int DitherThreshold(int ColorSplit)
 
 namespace {
 
-// One row of the error diffusion in direction Step (+1 or -1). `here` and `below` are the
-// errors in sixteenths of this row and the next, with one spare entry each side, so that
-// error leaving the picture lands there and is dropped.
-template <int Step> void DitherRow(QRgb *row, int width, int threshold, int *here, int *below)
+// One row of the error diffusion in direction Step (+1 or -1). `above` holds the error in
+// sixteenths that the row above left for this one; `below` receives, once per entry, what this
+// row leaves for the next, with one spare entry each side where error leaving the picture lands.
+// Along the row the error travels in registers (the same integer sums in another order), so no
+// pixel waits on a store of the one before.
+template <int Step> void DitherRow(QRgb *row, int width, int threshold, const int *above, int *below)
 {
+    // s >= threshold exactly when the sum in sixteenths, u = 16 * s + (0..15), reaches this.
+    const int limit = 16 * threshold;
     int x = Step > 0 ? 0 : width - 1;
+    int ahead = 0;  // 7e of the pixel before, for this one
+    int behind = 0; // what the next row's pixel under this one has gathered so far
+    int under = 0;  // ... and under the one after it
     for (int n = 0; n < width; ++n, x += Step) {
-        const int s = static_cast<int>(row[x] & 0xFFu) + ((here[x] + 8) >> 4);
-        const bool white = s >= threshold;
-        row[x] = white ? kWhitePixel : kBlackPixel;
-        const int e = white ? s - 255 : s;
-        here[x + Step] += 7 * e;
-        below[x - Step] += 3 * e;
-        below[x] += 5 * e;
-        below[x + Step] += e;
+        // Only `ahead` waits on the pixel before; the rest of u is loaded meanwhile.
+        const int u = 16 * static_cast<int>(row[x] & 0xFFu) + above[x] + 8 + ahead;
+        const int s = u >> 4;
+        // All ones when white, by arithmetic, not a branch: a photo's pixels would mispredict
+        // half the time.
+        const int white = (limit - 1 - u) >> 31;
+        row[x] = kBlackPixel | (static_cast<QRgb>(white) & 0xFFFFFFu);
+        const int e = s - (white & 255);
+        ahead = 7 * s - (white & (7 * 255));
+        below[x - Step] = behind + 3 * e;
+        behind = under + 5 * e;
+        under = e;
     }
+    below[x - Step] = behind;
+    below[x] = under;
 }
 
 } // namespace
@@ -224,16 +237,15 @@ void ApplyDither(int ColorSplit, QImage &Picture)
     const int width = Picture.width();
     const auto span = static_cast<std::size_t>(width) + 2;
     std::vector<int> errors(2 * span, 0);
-    int *here = errors.data() + 1;
-    int *below = here + span;
+    int *above = errors.data() + 1;
+    int *below = above + span;
     for (int y = 0; y < Picture.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(Picture.scanLine(y));
         if (y % 2 == 0)
-            DitherRow<1>(row, width, threshold, here, below);
+            DitherRow<1>(row, width, threshold, above, below);
         else
-            DitherRow<-1>(row, width, threshold, here, below);
-        std::swap(here, below);
-        std::fill(below - 1, below - 1 + span, 0);
+            DitherRow<-1>(row, width, threshold, above, below);
+        std::swap(above, below);
     }
 }
 

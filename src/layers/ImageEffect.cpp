@@ -66,6 +66,23 @@ bool TooLarge(std::int64_t width, std::int64_t height)
     return width > 0 && height > 0 && width > kMaxEffectPixels / height;
 }
 
+// The most bytes a result of a width x height source at these rates takes at any angle (the
+// turned box repeats every half turn). A layer's raster made with this room takes every later
+// step of its angle in its own memory, where each larger turn would otherwise need fresh memory.
+std::size_t RoomToTurn(int width, int height, int rateWidth, int rateHeight)
+{
+    std::size_t most = 0;
+    for (int angle = 0; angle <= 180; ++angle) {
+        const Size64 turned = RotatedSize(width, height, angle);
+        const std::int64_t w = ScaledSide(turned.width, rateWidth);
+        const std::int64_t h = ScaledSide(turned.height, rateHeight);
+        if (w <= 0 || h <= 0 || TooLarge(turned.width, turned.height) || TooLarge(w, h))
+            continue;
+        most = std::max(most, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    }
+    return most;
+}
+
 // Threads for a result of this many pixels: starting one costs about what a few ten
 // thousand pixels do.
 int PassThreads(std::int64_t pixels)
@@ -122,7 +139,9 @@ void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage
     const GreySteps steps = EffectSteps(Data);
     // Turned about the centre of the white canvas, scaled, coloured and mirrored in one pass.
     const QSize rotatedSize(static_cast<int>(rotated.width), static_cast<int>(rotated.height));
-    QImage result = ResultRaster(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight), Out, source);
+    QImage result = ResultRaster(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight), Out, source, [&] {
+        return RoomToTurn(width, height, Data.RateWidth, Data.RateHeight);
+    });
     TurnScaleAndGreyInto(source, rotatedSize, rotatedSize.width() / 2, rotatedSize.height() / 2, Data.Angle, steps,
                          result, PassThreads(scaledWidth * scaledHeight));
     // After the mirrors: the pattern runs over the picture as it lies on the plate.

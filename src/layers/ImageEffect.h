@@ -39,7 +39,8 @@ void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture);
 
 // The same from Source into Out, reusing Out's memory when nobody else holds it and it is
 // large enough (then no fresh memory is written), else a spare or a fresh block: a copy of
-// Out kept elsewhere is never written. The work is shared among the machine's cores.
+// Out kept elsewhere is never written. A fresh block has room for the result at any angle
+// (at these rates), so that turning a layer step by step stays in its memory. The work is shared among the machine's cores.
 // Throws as above with Out unchanged; Source may be Out.
 void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out);
 

@@ -665,12 +665,41 @@ TEST(ImageEffectInto, MemoryThatCannotBeHadLeavesTheResultAlone)
     const QImage halfSize = Processed(Turned(0, 50), source);
     DropSpareResultBlock();
     const RasterAllocationLimit limit(1000);
-    // Larger than the kept result: new memory is needed and refused.
-    EXPECT_THROW(ApplyImageEffect(Turned(30, 100), source, out), std::bad_alloc);
+    // Larger than the kept result at any angle: new memory is needed and refused.
+    EXPECT_THROW(ApplyImageEffect(Turned(30, 150), source, out), std::bad_alloc);
     EXPECT_EQ(out, before);
     // The kept result's own memory needs no allocation.
     ApplyImageEffect(Turned(0, 50), source, out);
     EXPECT_EQ(out, halfSize);
+}
+
+// A layer made once, as loading makes it (over its source), has room for every angle: each
+// step of the angle is written into its own memory, not into fresh memory.
+TEST(ImageEffectInto, TurningStepByStepStaysInTheLayersMemory)
+{
+    const QImage source = Levels(300, 200);
+    DropSpareResultBlock();
+    QImage layer = source;
+    ApplyImageEffect(Turned(0, 100), layer);
+    const uchar *memory = layer.constBits();
+    for (int angle = 1; angle <= 180; ++angle) {
+        ApplyImageEffect(Turned(angle, 100), source, layer);
+        ASSERT_EQ(layer.constBits(), memory) << angle;
+        if (angle % 45 == 1) {
+            EXPECT_EQ(layer, Processed(Turned(angle, 100), source)) << angle;
+        }
+    }
+}
+
+// Room beyond what may be allocated is given up, not the result.
+TEST(ImageEffectInto, RoomThatCannotBeHadIsLeftOut)
+{
+    const QImage source = Levels(300, 200);
+    DropSpareResultBlock();
+    const RasterAllocationLimit limit(std::size_t(300) * 200 * 4);
+    QImage layer = source;
+    ApplyImageEffect(Turned(0, 100), layer);
+    EXPECT_EQ(layer, Processed(Turned(0, 100), source));
 }
 
 TEST(ImageEffectInto, ALetGoResultIsTheNextOnesMemory)

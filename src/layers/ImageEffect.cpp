@@ -142,11 +142,19 @@ void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage
     QImage result = ResultRaster(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight), Out, source, [&] {
         return RoomToTurn(width, height, Data.RateWidth, Data.RateHeight);
     });
-    TurnScaleAndGreyInto(source, rotatedSize, rotatedSize.width() / 2, rotatedSize.height() / 2, Data.Angle, steps,
-                         result, PassThreads(scaledWidth * scaledHeight));
-    // After the mirrors: the pattern runs over the picture as it lies on the plate.
-    if (Data.Dither)
-        ApplyDither(Data.ColorSplit, result);
+    const int threads = PassThreads(scaledWidth * scaledHeight);
+    const int centerX = rotatedSize.width() / 2, centerY = rotatedSize.height() / 2;
+    if (!Data.Dither) {
+        TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, Data.Angle, steps, result, threads);
+    } else {
+        // Over the finished rows, mirrors and all: the pattern runs over the picture as it lies
+        // on the plate. It follows the pass band by band, on rows still in the caches.
+        ErrorDiffusion diffusion(Data.ColorSplit, result.width());
+        uchar *bits = result.bits();
+        const qsizetype bytesPerLine = result.bytesPerLine();
+        TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, Data.Angle, steps, result, threads,
+                             [&](int first, int last) { diffusion.Rows(bits, bytesPerLine, first, last); });
+    }
     Out = std::move(result);
 }
 

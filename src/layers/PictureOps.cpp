@@ -227,26 +227,33 @@ template <int Step> void DitherRow(QRgb *row, int width, int threshold, const in
 
 } // namespace
 
+ErrorDiffusion::ErrorDiffusion(int ColorSplit, int width)
+    : threshold_(DitherThreshold(ColorSplit)), width_(width),
+      errors_(2 * (static_cast<std::size_t>(width) + 2), 0), above_(errors_.data() + 1),
+      below_(above_ + width + 2)
+{
+}
+
+void ErrorDiffusion::Rows(uchar *bits, qsizetype bytesPerLine, int first, int last)
+{
+    for (int y = first; y < last; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(bits + static_cast<qsizetype>(y) * bytesPerLine);
+        if (y % 2 == 0)
+            DitherRow<1>(row, width_, threshold_, above_, below_);
+        else
+            DitherRow<-1>(row, width_, threshold_, above_, below_);
+        std::swap(above_, below_);
+    }
+}
+
 void ApplyDither(int ColorSplit, QImage &Picture)
 {
     if (IsEmptyPicture(Picture))
         return;
     if (Picture.format() != kRasterFormat)
         Picture = Picture.convertToFormat(kRasterFormat);
-    const int threshold = DitherThreshold(ColorSplit);
-    const int width = Picture.width();
-    const auto span = static_cast<std::size_t>(width) + 2;
-    std::vector<int> errors(2 * span, 0);
-    int *above = errors.data() + 1;
-    int *below = above + span;
-    for (int y = 0; y < Picture.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(Picture.scanLine(y));
-        if (y % 2 == 0)
-            DitherRow<1>(row, width, threshold, above, below);
-        else
-            DitherRow<-1>(row, width, threshold, above, below);
-        std::swap(above, below);
-    }
+    ErrorDiffusion diffusion(ColorSplit, Picture.width());
+    diffusion.Rows(Picture.bits(), Picture.bytesPerLine(), 0, Picture.height());
 }
 
 FoldedGreySteps::FoldedGreySteps(const GreySteps &steps) : grey_(steps.grey)

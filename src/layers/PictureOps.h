@@ -89,6 +89,25 @@ int DitherThreshold(int ColorSplit);
 // outside the picture is dropped. Sequential by nature: the same pixels on any machine.
 void ApplyDither(int ColorSplit, QImage &Picture);
 
+// The same diffusion a run of rows at a time, from the top down, the error carried from one run
+// to the next: so that it can follow a pass that finishes rows in order. The rows of a picture
+// `width` pixels wide (above 0) lie at `bits`, `bytesPerLine` apart; each call takes the rows
+// [first, last), first being the last of the call before (0 at the start).
+class ErrorDiffusion {
+public:
+    ErrorDiffusion(int ColorSplit, int width);
+    ErrorDiffusion(const ErrorDiffusion &) = delete;
+    ErrorDiffusion &operator=(const ErrorDiffusion &) = delete;
+    void Rows(uchar *bits, qsizetype bytesPerLine, int first, int last);
+
+private:
+    int threshold_;
+    int width_;
+    std::vector<int> errors_; // two rows in sixteenths, each with a spare entry either side
+    int *above_;
+    int *below_;
+};
+
 // The steps folded into fewer lookups: each channel goes straight to the third of its value
 // after its table (what the grey conversion adds up); with saturation, to A of that value, and
 // one table over every sum base + A that can occur does the clamp and the third at once.

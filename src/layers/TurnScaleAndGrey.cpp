@@ -229,6 +229,17 @@ public:
 
     int Bands() const { return (height_ + kTileRows - 1) / kTileRows; }
 
+    // The band taken i-th: from the top of `out` down, so that finished rows come in order.
+    int BandTaken(int i) const { return mirrorTopBottom_ ? Bands() - 1 - i : i; }
+
+    // The rows [first, last) of `out` that the band taken i-th writes.
+    std::pair<int, int> RowsOfBandTaken(int i) const
+    {
+        const int y0 = BandTaken(i) * kTileRows;
+        const int y1 = std::min(height_, y0 + kTileRows);
+        return mirrorTopBottom_ ? std::pair{height_ - y1, height_ - y0} : std::pair{y0, y1};
+    }
+
     void Band(int band) const
     {
         if (saturate_)
@@ -315,6 +326,41 @@ private:
 
 // Runs band(0 .. bands - 1) on this thread and up to threads - 1 others, returning when all
 // are done. Threads that cannot be started leave their share to the others.
+// The same, and on this thread finished(i) for i = 0 .. bands - 1 in order, each as soon as
+// band i is done; while it is not, this thread takes bands of its own.
+template <typename F, typename G> void ShareBandsInOrder(int bands, int threads, const F &band, const G &finished)
+{
+    std::atomic<int> next{0};
+    std::vector<std::atomic<bool>> done(static_cast<std::size_t>(bands));
+    const auto take = [&] {
+        const int b = next.fetch_add(1, std::memory_order_relaxed);
+        if (b >= bands)
+            return false;
+        band(b);
+        done[static_cast<std::size_t>(b)].store(true, std::memory_order_release);
+        return true;
+    };
+    std::vector<std::thread> helpers;
+    try {
+        const int count = std::clamp(threads, 1, std::max(bands, 1)) - 1;
+        helpers.reserve(static_cast<std::size_t>(count));
+        for (int t = 0; t < count; ++t)
+            helpers.emplace_back([&take] {
+                while (take()) {
+                }
+            });
+    } catch (...) {
+    }
+    for (int b = 0; b < bands; ++b) {
+        while (!done[static_cast<std::size_t>(b)].load(std::memory_order_acquire))
+            if (!take())
+                std::this_thread::yield(); // band b is another thread's, nearly done
+        finished(b);
+    }
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
 template <typename F> void ShareBands(int bands, int threads, const F &band)
 {
     std::atomic<int> next{0};
@@ -339,12 +385,20 @@ template <typename F> void ShareBands(int bands, int threads, const F &band)
 } // namespace
 
 void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                          const GreySteps &steps, QImage &out, int threads)
+                          const GreySteps &steps, QImage &out, int threads, const FinishedRows &finished)
 {
     if (IsEmptySize(rotatedSize) || IsEmptyPicture(out))
         return;
     const TurnScaleAndGreyPass pass(source, rotatedSize, centerX, centerY, angle, steps, out);
-    ShareBands(pass.Bands(), threads, [&pass](int band) { pass.Band(band); });
+    const auto band = [&pass](int i) { pass.Band(pass.BandTaken(i)); };
+    if (!finished) {
+        ShareBands(pass.Bands(), threads, band);
+        return;
+    }
+    ShareBandsInOrder(pass.Bands(), threads, band, [&](int i) {
+        const auto [first, last] = pass.RowsOfBandTaken(i);
+        finished(first, last);
+    });
 }
 
 QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The turn and the scale of the image layer pipeline, and the one pass that turns, scales and
@@ -52,7 +53,13 @@ QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, in
 // that nobody else holds (bits() must not copy). The rows are shared among up to `threads`
 // threads, the calling one among them, and the call returns when all are done; the pixels do
 // not depend on the number. Pixels outside the source get the steps' one white result.
+//
+// With `finished`, the calling thread is handed the rows [first, last) of `out` as they are
+// done, from the top of `out` down, each row once, while the other threads go on below: a
+// sequential step after the pass (the error diffusion) runs beside it, on rows still in the
+// caches. Rows from `last` on may still be in the making.
+using FinishedRows = std::function<void(int first, int last)>;
 void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                          const GreySteps &steps, QImage &out, int threads);
+                          const GreySteps &steps, QImage &out, int threads, const FinishedRows &finished = {});
 
 } // namespace knot

@@ -6,13 +6,20 @@
 // - the whole pipeline, 30 degrees, 50 %, every setting on, against a memcpy of the source:
 //   as a fresh picture (the two-argument call), into a kept result, and on one thread (also
 //   at 0 degrees);
+// - the whole pipeline with dithering, into a kept result, against a memcpy of the source: at
+//   30 degrees and 50 % with every setting on, and at 0 degrees and 100 % (the most pixels
+//   for the sequential error diffusion);
 // - a setting change of a layer at 100 % (0 and 30 degrees): the layer's raster remade in
 //   place, against a memset of that raster or of the largest plate's picture; and the same
-//   with fresh memory each time.
+//   with fresh memory each time;
+// - a step of the angle of a layer at 100 %, against a memcpy of the result's bytes: the
+//   first step after loading (the layer as loading makes it, no spare block), and one step
+//   after another, the angle rising by 1 degree each time from 0 to 45 and again.
 #include "NoisePhoto.h"
 #include "PairedTiming.h"
 #include "layers/ImageEffect.h"
 #include "layers/PictureOps.h"
+#include "layers/TurnScaleAndGrey.h"
 #include "layers/ResultRaster.h"
 #include "platform/Raster.h"
 
@@ -102,6 +109,42 @@ void BM_Pipeline_50pct_AllSettings_OneThread(benchmark::State &state)
         SourceCopy());
 }
 
+// ---- The whole pipeline with dithering -----------------------------------------------------
+
+void BM_Pipeline_Dither(benchmark::State &state)
+{
+    TImageEffectData data = EverySetting();
+    data.Dither = true;
+    data.Angle = static_cast<int>(state.range(0));
+    data.RateWidth = data.RateHeight = static_cast<int>(state.range(1));
+    QImage result;
+    Paired(
+        state, "x_memcpy",
+        [&] {
+            ApplyImageEffect(data, Source(), result);
+            benchmark::DoNotOptimize(result.constBits());
+        },
+        SourceCopy());
+    state.counters["out_pixels"] = static_cast<double>(result.width()) * result.height();
+}
+
+// The error diffusion alone over a grey picture of the photo's size, against a memcpy of it.
+void BM_DitherAlone_4000x3000(benchmark::State &state)
+{
+    TImageEffectData grey;
+    QImage levels;
+    ApplyImageEffect(grey, Source(), levels);
+    QImage picture = levels.copy();
+    Paired(
+        state, "x_memcpy",
+        [&] {
+            std::memcpy(picture.bits(), levels.constBits(), static_cast<std::size_t>(levels.sizeInBytes()));
+            ApplyDither(0, picture);
+            benchmark::DoNotOptimize(picture.constBits());
+        },
+        SourceCopy());
+}
+
 // ---- A setting change of a layer at 100 % ------------------------------------------------
 
 TImageEffectData LayerAt(int angle)
@@ -160,6 +203,92 @@ void BM_SettingChange_100pct_FreshMemory(benchmark::State &state)
         });
 }
 
+// ---- A step of the angle at 100 % ---------------------------------------------------------
+
+// Like Paired, with setup() run untimed before each pair.
+template <typename Setup, typename Work, typename Baseline>
+void PairedAfterSetup(benchmark::State &state, Setup setup, Work work, Baseline baseline)
+{
+    baseline();
+    std::vector<double> ratios;
+    bool workFirst = false;
+    for (auto _ : state) {
+        setup();
+        workFirst = !workFirst;
+        const auto t0 = bench::Clock::now();
+        workFirst ? work() : baseline();
+        const auto t1 = bench::Clock::now();
+        workFirst ? baseline() : work();
+        const auto t2 = bench::Clock::now();
+        const double workTime = workFirst ? bench::Seconds(t0, t1) : bench::Seconds(t1, t2);
+        const double baseTime = workFirst ? bench::Seconds(t1, t2) : bench::Seconds(t0, t1);
+        state.SetIterationTime(workTime);
+        ratios.push_back(workTime / baseTime);
+    }
+    state.counters["x_memcpy"] = bench::Median(ratios);
+}
+
+// A memcpy of the bytes of a layer turned by 1 degree at 100 %, into a buffer written before.
+class TurnedCopy {
+public:
+    TurnedCopy()
+    {
+        const QSize turned = GetRotatedSize(4000, 3000, 1);
+        const auto bytes = static_cast<std::size_t>(turned.width()) * static_cast<std::size_t>(turned.height()) * 4;
+        from_.assign(bytes, 2);
+        to_.assign(bytes, 1);
+    }
+    void operator()()
+    {
+        std::memcpy(to_.data(), from_.data(), to_.size());
+        benchmark::DoNotOptimize(to_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<uchar> from_, to_;
+};
+
+// The first change after loading: the layer as loading renders it (over the source, so into a
+// block of its own) and no spare block; then the angle goes from 0 to 1.
+void BM_AngleStep_100pct_FirstAfterLoading(benchmark::State &state)
+{
+    TImageEffectData data = LayerAt(0);
+    QImage layer;
+    PairedAfterSetup(
+        state,
+        [&] {
+            data.Angle = 0;
+            layer = QImage();
+            DropSpareResultBlock();
+            layer = Source();
+            ApplyImageEffect(data, layer);
+        },
+        [&] {
+            data.Angle = 1;
+            ApplyImageEffect(data, Source(), layer);
+            benchmark::DoNotOptimize(layer.constBits());
+        },
+        TurnedCopy());
+}
+
+// One step after another, the angle rising through 0..45 and starting again.
+void BM_AngleStep_100pct_Rising(benchmark::State &state)
+{
+    TImageEffectData data = LayerAt(0);
+    QImage layer;
+    ApplyImageEffect(data, Source(), layer);
+    TurnedCopy copy;
+    Paired(
+        state, "x_memcpy",
+        [&] {
+            data.Angle = data.Angle == 45 ? 0 : data.Angle + 1;
+            ApplyImageEffect(data, Source(), layer);
+            benchmark::DoNotOptimize(layer.constBits());
+        },
+        [&] { copy(); });
+}
+
 } // namespace
 
 // Each case with its name and arguments, timed by hand, repeated and summarised.
@@ -169,6 +298,10 @@ void BM_SettingChange_100pct_FreshMemory(benchmark::State &state)
 KNOT_PAIRED_BENCHMARK(BM_Pipeline_30deg_50pct_AllSettings);
 KNOT_PAIRED_BENCHMARK(BM_Pipeline_30deg_50pct_AllSettings_IntoKeptResult);
 KNOT_PAIRED_BENCHMARK(BM_Pipeline_50pct_AllSettings_OneThread)->Arg(0)->Arg(30);
+KNOT_PAIRED_BENCHMARK(BM_Pipeline_Dither)->Args({30, 50})->Args({0, 100});
+KNOT_PAIRED_BENCHMARK(BM_DitherAlone_4000x3000);
+KNOT_PAIRED_BENCHMARK(BM_AngleStep_100pct_FirstAfterLoading);
+KNOT_PAIRED_BENCHMARK(BM_AngleStep_100pct_Rising);
 KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct)->Args({0, 0})->Args({30, 0})->Args({0, 1})->Args({30, 1});
 KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct_FreshMemory)->Arg(0)->Arg(30);
 

@@ -8,6 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <limits>
 
 // The image pipeline with fuzzed settings on a small fuzzed picture. Besides its own promises
@@ -50,6 +51,7 @@ TImageEffectData Settings(FuzzedDataProvider &input)
     d.Angle = input.ConsumeIntegralInRange(0, 360);
     d.Flip = input.ConsumeBool();
     d.Flop = input.ConsumeBool();
+    d.Dither = input.ConsumeBool();
     return d;
 }
 
@@ -104,18 +106,22 @@ QImage StepByStep(const TImageEffectData &d, const QImage &source)
     test::ConvertToGrey(p);
     if (d.Invert)
         test::InvertPicture(p);
-    ApplyColorSplit(d.ColorSplit, p);
     if (d.Flip)
         test::MirrorLeftRight(p);
     if (d.Flop)
         test::MirrorTopBottom(p);
+    // The error diffusion runs over the mirrored picture; the threshold is the same either way.
+    if (d.Dither)
+        test::DiffuseErrors(p, d.ColorSplit == 0 ? 128 : std::clamp(d.ColorSplit, 1, 255));
+    else
+        ApplyColorSplit(d.ColorSplit, p);
     return p;
 }
 
 QString Describe(const TImageEffectData &d, const QImage &source)
 {
     return QStringLiteral("%1 x %2, angle %3, rates %4/%5, rgb %6/%7/%8, brightness %9, contrast %10, saturation %11, "
-                          "split %12, invert %13, flip %14, flop %15")
+                          "split %12, invert %13, flip %14, flop %15, dither %16")
         .arg(source.width())
         .arg(source.height())
         .arg(d.Angle)
@@ -130,7 +136,8 @@ QString Describe(const TImageEffectData &d, const QImage &source)
         .arg(d.ColorSplit)
         .arg(d.Invert)
         .arg(d.Flip)
-        .arg(d.Flop);
+        .arg(d.Flop)
+        .arg(d.Dither);
 }
 
 } // namespace
@@ -175,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QRgb p = row[x] & 0xFFFFFFu;
             const bool grey = qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
             const bool blackOrWhite = p == 0 || p == 0xFFFFFFu;
-            fuzz::Check(settings.ColorSplit == 0 ? grey : blackOrWhite,
+            fuzz::Check(settings.ColorSplit == 0 && !settings.Dither ? grey : blackOrWhite,
                         QStringLiteral("pixel (%1, %2) is %3: ").arg(x).arg(y).arg(p, 6, 16, QLatin1Char('0')) + what);
         }
     }

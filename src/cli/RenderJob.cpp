@@ -50,6 +50,7 @@ const std::array kOptions = std::to_array<RenderOption>({
     {"--saturation", "V", &Image::Saturation, &s::ColorAdjustment, "饱和度"},
     {"--threshold", "T", &Image::ColorSplit, &s::Threshold, "黑白分界（0 为不分界）"},
     {"--invert", nullptr, &Image::Invert, nullptr, "反相"},
+    {"--dither", nullptr, &Image::Dither, nullptr, "抖动：误差扩散成黑白点，代替黑白分界（分界值为 0 时以 128 为界）"},
     {"--flip", nullptr, &Image::Flip, nullptr, "左右翻转"},
     {"--flop", nullptr, &Image::Flop, nullptr, "上下翻转"},
 

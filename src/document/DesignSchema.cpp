@@ -80,6 +80,7 @@ const BoolField<Image> kImageBools[] = {
     {"invert", &Image::Invert, 1},
     {"flip", &Image::Flip, 1},
     {"flop", &Image::Flop, 1},
+    {"dither", &Image::Dither},
 };
 // How a layer of either kind counts.
 const BoolField<TLayerMode> kModeBools[] = {
@@ -156,6 +157,7 @@ public:
             throw KnotError(QStringLiteral("design.json 缺少“%1”").arg(Path(path_, key)));
         return value;
     }
+
 
     [[noreturn]] void WrongType(const char *key, const QString &expected) const
     {

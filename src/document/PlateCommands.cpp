@@ -30,7 +30,7 @@ std::uint64_t ChangedFields(const TKnotImageLayerData &a, const TKnotImageLayerD
     for (std::size_t i = 0; i < std::size(fields); ++i)
         mask |= a.*fields[i] != b.*fields[i] ? 1ULL << i : 0;
     mask |= (a.Invert != b.Invert ? 1ULL << 10 : 0) | (a.Flip != b.Flip ? 1ULL << 11 : 0)
-            | (a.Flop != b.Flop ? 1ULL << 12 : 0);
+            | (a.Flop != b.Flop ? 1ULL << 12 : 0) | (a.Dither != b.Dither ? 1ULL << 13 : 0);
     return mask;
 }
 

@@ -2,6 +2,7 @@
 
 #include "layers/PictureOps.h"
 #include "layers/ResultRaster.h"
+#include "layers/TurnScaleAndGrey.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
@@ -17,8 +18,6 @@
 namespace knot {
 
 namespace {
-
-constexpr QRgb kBlackPixel = 0xFF000000u;
 
 struct Point64 {
     std::int64_t x;
@@ -62,44 +61,26 @@ int ToInt(std::int64_t v)
         std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// A mapped adjustment as the picture operations take it.
-int Adjustment(std::int32_t v, int lo, int hi)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(MapAdjustment(v, lo, hi), -kAdjustmentLimit, kAdjustmentLimit));
-}
-
-// The three products of the threshold's L, each rounded to long double as the sum takes them.
-struct LumaProducts {
-    std::array<long double, 256> red{}, green{}, blue{};
-
-    LumaProducts()
-    {
-        for (int i = 0; i < 256; ++i) {
-            red[static_cast<std::size_t>(i)] = 0.3L * i;
-            green[static_cast<std::size_t>(i)] = 0.59L * i;
-            blue[static_cast<std::size_t>(i)] = 0.11L * i;
-        }
-    }
-    // L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue), its low 8 bits.
-    std::int64_t Level(std::size_t r, std::size_t g, std::size_t b) const
-    {
-        return RoundEven(red[r] + green[g] + blue[b]) & 0xFF;
-    }
-};
-
-// What the threshold makes of each grey level: on a grey pixel L is its level (the formula is
-// applied all the same).
-std::array<QRgb, 256> ColorSplitGreyTable(int ColorSplit, const LumaProducts &luma)
-{
-    std::array<QRgb, 256> table{};
-    for (std::size_t i = 0; i < 256; ++i)
-        table[i] = luma.Level(i, i, i) >= ColorSplit ? kWhitePixel : kBlackPixel;
-    return table;
-}
-
 bool TooLarge(std::int64_t width, std::int64_t height)
 {
     return width > 0 && height > 0 && width > kMaxEffectPixels / height;
+}
+
+// The most bytes a result of a width x height source at these rates takes at any angle (the
+// turned box repeats every half turn). A layer's raster made with this room takes every later
+// step of its angle in its own memory, where each larger turn would otherwise need fresh memory.
+std::size_t RoomToTurn(int width, int height, int rateWidth, int rateHeight)
+{
+    std::size_t most = 0;
+    for (int angle = 0; angle <= 180; ++angle) {
+        const Size64 turned = RotatedSize(width, height, angle);
+        const std::int64_t w = ScaledSide(turned.width, rateWidth);
+        const std::int64_t h = ScaledSide(turned.height, rateHeight);
+        if (w <= 0 || h <= 0 || TooLarge(turned.width, turned.height) || TooLarge(w, h))
+            continue;
+        most = std::max(most, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    }
+    return most;
 }
 
 // Threads for a result of this many pixels: starting one costs about what a few ten
@@ -131,67 +112,6 @@ std::int64_t ScaledSide(std::int64_t Side, int Rate)
     return RoundEven(static_cast<long double>(Side) * Rate / 100);
 }
 
-void ApplyColorSplit(int ColorSplit, QImage &Picture)
-{
-    if (ColorSplit == 0 || IsEmptyPicture(Picture))
-        return;
-    if (Picture.format() != kRasterFormat)
-        Picture = Picture.convertToFormat(kRasterFormat);
-    const LumaProducts luma;
-    const std::array<QRgb, 256> greyResult = ColorSplitGreyTable(ColorSplit, luma);
-    const int width = Picture.width();
-    for (int y = 0; y < Picture.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(Picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb p = row[x];
-            const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (r == g && g == b)
-                row[x] = greyResult[r];
-            else
-                row[x] = luma.Level(r, g, b) >= ColorSplit ? kWhitePixel : kBlackPixel;
-        }
-    }
-}
-
-// The colour steps in their order (offsets, brightness, contrast, saturation, grey,
-// inversion, threshold) work pixel by pixel and the mirrors only move pixels, so one pass
-// with the steps' tables composed gives what the steps give one after another.
-GreySteps EffectSteps(const TImageEffectData &Data)
-{
-    GreySteps steps;
-    steps.red = steps.green = steps.blue = IdentityTable();
-    if (Data.Red != 0 || Data.Green != 0 || Data.Blue != 0) {
-        steps.red = OffsetTable(Adjustment(Data.Red, -255, 255));
-        steps.green = OffsetTable(Adjustment(Data.Green, -255, 255));
-        steps.blue = OffsetTable(Adjustment(Data.Blue, -255, 255));
-    }
-    const auto then = [&steps](const ChannelTable &table) {
-        steps.red = Compose(steps.red, table);
-        steps.green = Compose(steps.green, table);
-        steps.blue = Compose(steps.blue, table);
-    };
-    if (Data.Brightness != 0)
-        then(BrightnessTable(Adjustment(Data.Brightness, -256, 256)));
-    if (Data.Contrast != 0)
-        then(ContrastTable(Adjustment(Data.Contrast, -256, 256)));
-    // The test matters: saturation 0 (s = 255) changes pixels.
-    steps.saturate = Data.Saturation != 0;
-    if (steps.saturate)
-        steps.saturation = SaturationTable(Adjustment(Data.Saturation, 0, 510));
-    // The grey level becomes the final pixel: inverted, then cut at the threshold.
-    const ChannelTable level = Data.Invert ? InversionTable() : IdentityTable();
-    std::array<QRgb, 256> split{};
-    if (Data.ColorSplit != 0)
-        split = ColorSplitGreyTable(Data.ColorSplit, LumaProducts());
-    for (std::size_t i = 0; i < 256; ++i) {
-        const QRgb v = level[i];
-        steps.grey[i] = Data.ColorSplit != 0 ? split[v] : (kBlackPixel | (v << 16) | (v << 8) | v);
-    }
-    steps.mirrorLeftRight = Data.Flip;
-    steps.mirrorTopBottom = Data.Flop;
-    return steps;
-}
-
 void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
 {
     ApplyImageEffect(Data, Picture, Picture);
@@ -219,9 +139,22 @@ void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage
     const GreySteps steps = EffectSteps(Data);
     // Turned about the centre of the white canvas, scaled, coloured and mirrored in one pass.
     const QSize rotatedSize(static_cast<int>(rotated.width), static_cast<int>(rotated.height));
-    QImage result = ResultRaster(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight), Out, source);
-    TurnScaleAndGreyInto(source, rotatedSize, rotatedSize.width() / 2, rotatedSize.height() / 2, Data.Angle, steps,
-                         result, PassThreads(scaledWidth * scaledHeight));
+    QImage result = ResultRaster(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight), Out, source, [&] {
+        return RoomToTurn(width, height, Data.RateWidth, Data.RateHeight);
+    });
+    const int threads = PassThreads(scaledWidth * scaledHeight);
+    const int centerX = rotatedSize.width() / 2, centerY = rotatedSize.height() / 2;
+    if (!Data.Dither) {
+        TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, Data.Angle, steps, result, threads);
+    } else {
+        // Over the finished rows, mirrors and all: the pattern runs over the picture as it lies
+        // on the plate. It follows the pass band by band, on rows still in the caches.
+        ErrorDiffusion diffusion(Data.ColorSplit, result.width());
+        uchar *bits = result.bits();
+        const qsizetype bytesPerLine = result.bytesPerLine();
+        TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, Data.Angle, steps, result, threads,
+                             [&](int first, int last) { diffusion.Rows(bits, bytesPerLine, first, last); });
+    }
     Out = std::move(result);
 }
 

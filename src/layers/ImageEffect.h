@@ -2,6 +2,7 @@
 
 #include "layers/LayerRecords.h"
 #include "layers/PictureOps.h"
+#include "layers/TurnScaleAndGrey.h"
 
 #include <QImage>
 #include <QPoint>
@@ -27,25 +28,19 @@ QPoint RotatePoint(int X, int Y, int Angle);
 // A side of Side pixels at Rate percent: RoundEven(Side * Rate / 100); at most 0 means empty.
 std::int64_t ScaledSide(std::int64_t Side, int Rate);
 
-// The black/white threshold, in place: nothing when ColorSplit is 0; otherwise a pixel whose
-// L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue) (its low 8 bits) is at least
-// ColorSplit becomes white, any other black.
-void ApplyColorSplit(int ColorSplit, QImage &Picture);
-
-// The record's colour steps and mirrors composed, as the one pass takes them.
-GreySteps EffectSteps(const TImageEffectData &Data);
-
 // Replaces Picture by the processed picture: turned by Angle on white, scaled by RateWidth and
 // RateHeight percent, shifted per channel, adjusted in brightness, contrast and saturation,
-// turned grey, optionally inverted and mirrored, and cut at ColorSplit. Throws KnotError, with
-// Picture unchanged, when the turned picture would have no pixels (a picture one pixel wide or
+// turned grey, optionally inverted and mirrored, and cut at ColorSplit, or with Dither spread
+// to black and white by error diffusion (ApplyDither, over the mirrored picture). Throws
+// KnotError, with Picture unchanged, when the turned picture would have no pixels (a picture one pixel wide or
 // high at angle 0 or 360) or the turned or scaled picture would be absurdly large. A scaled side
 // of 0 gives an empty picture.
 void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture);
 
 // The same from Source into Out, reusing Out's memory when nobody else holds it and it is
 // large enough (then no fresh memory is written), else a spare or a fresh block: a copy of
-// Out kept elsewhere is never written. The work is shared among the machine's cores.
+// Out kept elsewhere is never written. A fresh block has room for the result at any angle
+// (at these rates), so that turning a layer step by step stays in its memory. The work is shared among the machine's cores.
 // Throws as above with Out unchanged; Source may be Out.
 void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out);
 

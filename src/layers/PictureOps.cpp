@@ -3,23 +3,13 @@
 #include "platform/Rounding.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <atomic>
-#include <numbers>
-#include <thread>
 #include <utility>
 
 namespace knot {
 
 namespace {
 
-// The pass runs over the destination in tiles of this many columns and rows, so
-// that the source pixels a tile reads (a turned patch) stay in the caches.
-constexpr int kTileColumns = 32;
-constexpr int kTileRows = 32;
-// How many rows of a tile ahead the pass asks for source pixels.
-constexpr int kPrefetchRows = 4;
+constexpr QRgb kBlackPixel = 0xFF000000u;
 
 constexpr std::array<std::uint8_t, 256> kThird = [] {
     std::array<std::uint8_t, 256> third{};
@@ -40,160 +30,40 @@ template <typename F> ChannelTable MakeTable(F f)
     return table;
 }
 
-// GCC drops __builtin_prefetch in the pass's loop, so on x86 the instruction is written out.
-inline void PrefetchLine(const void *p)
+// A mapped adjustment as the picture operations take it.
+int Adjustment(std::int32_t v, int lo, int hi)
 {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char *>(p)));
-#else
-    __builtin_prefetch(p);
-#endif
+    return static_cast<int>(std::clamp<std::int64_t>(MapAdjustment(v, lo, hi), -kAdjustmentLimit, kAdjustmentLimit));
 }
 
-// The fixed-point walk of the rotation. With X = fx + 16383 and Y = fy + 16383, a destination
-// pixel takes source pixel (X >> 15, Y >> 15) when 0 <= X < w * 32768 and 0 <= Y < h * 32768;
-// one unsigned comparison per coordinate tests both bounds.
-class FixedRotation {
-public:
-    FixedRotation(const QImage &source, int centerX, int centerY, int angle)
-        : source_(AsRaster(source)), centerX_(centerX), centerY_(centerY)
+// The three products of the threshold's L, each rounded to long double as the sum takes them.
+struct LumaProducts {
+    std::array<long double, 256> red{}, green{}, blue{};
+
+    LumaProducts()
     {
-        const FixedTurn turn = FixedTurnOf(angle);
-        sin_ = turn.sin;
-        cos_ = turn.cos;
-        const std::int64_t w = IsEmptyPicture(source_) ? 0 : source_.width();
-        const std::int64_t h = IsEmptyPicture(source_) ? 0 : source_.height();
-        offsetX_ = w * 16384 + 16383;
-        offsetY_ = h * 16384 + 16383;
-        limitX_ = static_cast<std::uint64_t>(w) * 32768;
-        limitY_ = static_cast<std::uint64_t>(h) * 32768;
-        if (w > 0 && h > 0) {
-            bits_ = source_.constBits();
-            bytesPerLine_ = source_.bytesPerLine();
+        for (int i = 0; i < 256; ++i) {
+            red[static_cast<std::size_t>(i)] = 0.3L * i;
+            green[static_cast<std::size_t>(i)] = 0.59L * i;
+            blue[static_cast<std::size_t>(i)] = 0.11L * i;
         }
     }
-
-    // A destination row of the turned picture: its parts of the sums, and the span of columns
-    // whose pixels lie inside the source (the column parts change monotonically along a row).
-    struct Row {
-        std::int64_t x = 0;
-        std::int64_t y = 0;
-        std::size_t first = 0;
-        std::size_t last = 0;
-    };
-
-    Row RowOf(int y, const std::vector<std::int64_t> &termsX, const std::vector<std::int64_t> &termsY) const
+    // L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue), its low 8 bits.
+    std::int64_t Level(std::size_t r, std::size_t g, std::size_t b) const
     {
-        Row row;
-        const std::int64_t dy = std::int64_t(y) - centerY_;
-        row.x = -dy * sin_;
-        row.y = dy * cos_;
-        const auto [firstX, lastX] = InsideSpan(termsX, row.x, limitX_, cos_ >= 0);
-        const auto [firstY, lastY] = InsideSpan(termsY, row.y, limitY_, sin_ >= 0);
-        row.first = std::max(firstX, firstY);
-        row.last = std::max(row.first, std::min(lastX, lastY));
-        return row;
+        return RoundEven(red[r] + green[g] + blue[b]) & 0xFF;
     }
-
-    // Asks for the source pixels of columns [first, last) of the row to be brought into the
-    // caches: along a turned row each pixel lies on another source line, too scattered for the
-    // hardware to guess, so without this the pass waits on memory.
-    void Prefetch(const Row &row, const std::vector<std::int64_t> &termsX, const std::vector<std::int64_t> &termsY,
-                  std::size_t first, std::size_t last) const
-    {
-        first = std::max(first, row.first);
-        last = std::min(last, row.last);
-        for (std::size_t i = first; i < last; ++i)
-            PrefetchLine(Address(row, termsX[i], termsY[i]));
-    }
-
-    // The source pixel of a column inside the row's span.
-    QRgb Pixel(const Row &row, std::int64_t termX, std::int64_t termY) const
-    {
-        return *Address(row, termX, termY);
-    }
-
-    const QRgb *Address(const Row &row, std::int64_t termX, std::int64_t termY) const
-    {
-        const std::int64_t X = termX + row.x;
-        const std::int64_t Y = termY + row.y;
-        return reinterpret_cast<const QRgb *>(bits_ + (Y >> 15) * bytesPerLine_) + (X >> 15);
-    }
-
-    // The column parts dx * cos + w * 16384 + 16383 and dx * sin + h * 16384 + 16383.
-    void ColumnTerms(const std::vector<int> &columns, std::vector<std::int64_t> &termsX,
-                     std::vector<std::int64_t> &termsY) const
-    {
-        termsX.resize(columns.size());
-        termsY.resize(columns.size());
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const std::int64_t dx = std::int64_t(columns[i]) - centerX_;
-            termsX[i] = dx * cos_ + offsetX_;
-            termsY[i] = dx * sin_ + offsetY_;
-        }
-    }
-
-private:
-    // The indices i with 0 <= terms[i] + add < limit, terms rising or falling.
-    static std::pair<std::size_t, std::size_t> InsideSpan(const std::vector<std::int64_t> &terms, std::int64_t add,
-                                                          std::uint64_t limit, bool rising)
-    {
-        const auto top = static_cast<std::int64_t>(limit);
-        const auto at = [&terms](auto it) { return static_cast<std::size_t>(it - terms.begin()); };
-        if (rising)
-            return {at(std::partition_point(terms.begin(), terms.end(), [&](std::int64_t t) { return t + add < 0; })),
-                    at(std::partition_point(terms.begin(), terms.end(), [&](std::int64_t t) { return t + add < top; }))};
-        return {at(std::partition_point(terms.begin(), terms.end(), [&](std::int64_t t) { return t + add >= top; })),
-                at(std::partition_point(terms.begin(), terms.end(), [&](std::int64_t t) { return t + add >= 0; }))};
-    }
-
-    QImage source_;
-    int centerX_;
-    int centerY_;
-    std::int64_t sin_ = 0;
-    std::int64_t cos_ = 0;
-    std::int64_t offsetX_ = 0;
-    std::int64_t offsetY_ = 0;
-    std::uint64_t limitX_ = 0;
-    std::uint64_t limitY_ = 0;
-    const uchar *bits_ = nullptr;
-    qsizetype bytesPerLine_ = 0;
 };
 
-// One direction of the enlarging resize: D(x) = S(c) for the largest c with RoundEven(c * o) <= x.
-std::vector<int> EnlargeMap(int from, int to)
+// What the threshold makes of each grey level: on a grey pixel L is its level (the formula is
+// applied all the same).
+std::array<QRgb, 256> ColorSplitGreyTable(int ColorSplit, const LumaProducts &luma)
 {
-    const float ratio = static_cast<float>(static_cast<long double>(to) / from);
-    const auto start = [ratio](int c) { return RoundEven(static_cast<long double>(c) * ratio); };
-    std::vector<int> map(static_cast<std::size_t>(to));
-    int c = 0;
-    for (int x = 0; x < to; ++x) {
-        while (c + 1 < from && start(c + 1) <= x)
-            ++c;
-        map[static_cast<std::size_t>(x)] = c;
-    }
-    return map;
+    std::array<QRgb, 256> table{};
+    for (std::size_t i = 0; i < 256; ++i)
+        table[i] = luma.Level(i, i, i) >= ColorSplit ? kWhitePixel : kBlackPixel;
+    return table;
 }
-
-// One direction of the shrinking resize: D(x) = S((x * step) >> 16), step = (from * 65536) div to.
-std::vector<int> ShrinkMap(int from, int to)
-{
-    const std::int64_t step = (std::int64_t(from) * 65536) / to;
-    std::vector<int> map(static_cast<std::size_t>(to));
-    for (int x = 0; x < to; ++x)
-        map[static_cast<std::size_t>(x)] = static_cast<int>((std::int64_t(x) * step) >> 16);
-    return map;
-}
-
-std::vector<int> IdentityMap(int n)
-{
-    std::vector<int> map(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        map[static_cast<std::size_t>(i)] = i;
-    return map;
-}
-
-bool IsEmptySize(QSize size) { return size.width() <= 0 || size.height() <= 0; }
 
 } // namespace
 
@@ -201,30 +71,6 @@ std::int64_t MapAdjustment(std::int64_t v, int lo, int hi)
 {
     const long double span = static_cast<long double>(hi - lo);
     return RoundEven(span / 200 * (static_cast<long double>(v) + 100) + lo);
-}
-
-FixedTurn FixedTurnOf(int angle)
-{
-    const long double t = static_cast<long double>(angle) * std::numbers::pi_v<long double> / 180;
-    return {RoundEven(std::sin(t) * 32768), RoundEven(std::cos(t) * 32768)};
-}
-
-ResizeMap NearestResizeMap(QSize from, QSize to)
-{
-    ResizeMap map;
-    if (IsEmptySize(from) || IsEmptySize(to))
-        return map;
-    if (from == to) {
-        map.columns = IdentityMap(to.width());
-        map.rows = IdentityMap(to.height());
-    } else if (to.width() >= from.width() && to.height() >= from.height()) {
-        map.columns = EnlargeMap(from.width(), to.width());
-        map.rows = EnlargeMap(from.height(), to.height());
-    } else {
-        map.columns = ShrinkMap(from.width(), to.width());
-        map.rows = ShrinkMap(from.height(), to.height());
-    }
-    return map;
 }
 
 ChannelTable OffsetTable(int offset)
@@ -278,212 +124,163 @@ ChannelTable Compose(const ChannelTable &a, const ChannelTable &b)
     return c;
 }
 
-namespace {
-
-// The steps folded into fewer lookups: each channel goes straight to the third of its value
-// after its table (what the grey conversion adds up); with saturation, to A of that value, and
-// one table over every sum base + A that can occur does the clamp and the third at once.
-class FoldedGreySteps {
-public:
-    explicit FoldedGreySteps(const GreySteps &steps) : grey_(steps.grey)
-    {
-        for (std::size_t i = 0; i < 256; ++i) {
-            redThird_[i] = kThird[steps.red[i]];
-            greenThird_[i] = kThird[steps.green[i]];
-            blueThird_[i] = kThird[steps.blue[i]];
-        }
-        if (!steps.saturate)
-            return;
-        const std::array<int, 256> &a = steps.saturation;
-        for (std::size_t i = 0; i < 256; ++i) {
-            redA_[i] = a[steps.red[i]];
-            greenA_[i] = a[steps.green[i]];
-            blueA_[i] = a[steps.blue[i]];
-            base_[i] = static_cast<int>(i) - a[i]; // g - A(g); g is at most 255
-        }
-        const auto [minA, maxA] = std::minmax_element(a.begin(), a.end());
-        const auto [minBase, maxBase] = std::minmax_element(base_.begin(), base_.end());
-        const int lowest = *minBase + *minA;
-        const int highest = *maxBase + *maxA;
-        clampThird_.resize(static_cast<std::size_t>(highest - lowest + 1));
-        for (int v = lowest; v <= highest; ++v)
-            clampThird_[static_cast<std::size_t>(v - lowest)] = kThird[static_cast<std::size_t>(Clamp255(v))];
-        for (int &b : base_)
-            b -= lowest;
-    }
-
-    template <bool Saturate> QRgb operator()(QRgb p) const
-    {
-        const std::size_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-        const std::size_t level = std::size_t(redThird_[r]) + greenThird_[g] + blueThird_[b];
-        if constexpr (!Saturate) {
-            return grey_[level];
-        } else {
-            const int base = base_[level];
-            return grey_[std::size_t(clampThird_[static_cast<std::size_t>(base + redA_[r])])
-                         + clampThird_[static_cast<std::size_t>(base + greenA_[g])]
-                         + clampThird_[static_cast<std::size_t>(base + blueA_[b])]];
-        }
-    }
-
-private:
-    std::array<QRgb, 256> grey_;
-    std::array<std::uint8_t, 256> redThird_{}, greenThird_{}, blueThird_{};
-    std::array<int, 256> redA_{}, greenA_{}, blueA_{}, base_{};
-    std::vector<std::uint8_t> clampThird_;
-};
-
-template <bool Saturate> void Colour(const FoldedGreySteps &folded, const QRgb *in, QRgb *out, std::size_t n)
+void ApplyColorSplit(int ColorSplit, QImage &Picture)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = folded.operator()<Saturate>(in[i]);
+    if (ColorSplit == 0 || IsEmptyPicture(Picture))
+        return;
+    if (Picture.format() != kRasterFormat)
+        Picture = Picture.convertToFormat(kRasterFormat);
+    const LumaProducts luma;
+    const std::array<QRgb, 256> greyResult = ColorSplitGreyTable(ColorSplit, luma);
+    const int width = Picture.width();
+    for (int y = 0; y < Picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(Picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = row[x];
+            const unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r == g && g == b)
+                row[x] = greyResult[r];
+            else
+                row[x] = luma.Level(r, g, b) >= ColorSplit ? kWhitePixel : kBlackPixel;
+        }
+    }
 }
 
-// The pass over the destination: bands of kTileRows rows, each done by whichever thread
-// takes it, every band a pure function of the inputs, so the pixels are the same however many
-// threads share the work.
-class TurnScaleAndGreyPass {
-public:
-    TurnScaleAndGreyPass(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                         const GreySteps &steps, QImage &out)
-        : rotation_(source, centerX, centerY, angle), folded_(steps), width_(out.width()), height_(out.height()),
-          mirrorLeftRight_(steps.mirrorLeftRight), mirrorTopBottom_(steps.mirrorTopBottom), saturate_(steps.saturate)
-    {
-        map_ = NearestResizeMap(rotatedSize, out.size());
-        rotation_.ColumnTerms(map_.columns, termsX_, termsY_);
-        outside_ = saturate_ ? folded_.operator()<true>(kWhitePixel) : folded_.operator()<false>(kWhitePixel);
-        bits_ = out.bits();
-        bytesPerLine_ = out.bytesPerLine();
-    }
-
-    int Bands() const { return (height_ + kTileRows - 1) / kTileRows; }
-
-    void Band(int band) const
-    {
-        if (saturate_)
-            Band<true>(band);
-        else
-            Band<false>(band);
-    }
-
-private:
-    // A destination row: the row above again, or the columns [first, last) inside the source.
-    struct RowPlan {
-        bool repeat = false;
-        FixedRotation::Row row;
-    };
-
-    template <bool Saturate> void Band(int band) const
-    {
-        const int y0 = band * kTileRows;
-        const int y1 = std::min(height_, y0 + kTileRows);
-        std::array<RowPlan, kTileRows> plans{};
-        for (int y = y0; y < y1; ++y) {
-            RowPlan &plan = plans[static_cast<std::size_t>(y - y0)];
-            const int r = map_.rows[static_cast<std::size_t>(y)];
-            // The first row of a band is always made: the band above may not be done yet.
-            plan.repeat = y > y0 && r == map_.rows[static_cast<std::size_t>(y) - 1];
-            if (!plan.repeat)
-                plan.row = rotation_.RowOf(r, termsX_, termsY_);
-        }
-        std::array<QRgb, kTileColumns> made{};
-        std::array<QRgb, kTileColumns> turned{};
-        for (int x0 = 0; x0 < width_; x0 += kTileColumns) {
-            const int x1 = std::min(width_, x0 + kTileColumns);
-            const auto n = static_cast<std::size_t>(x1 - x0);
-            const int landingX = mirrorLeftRight_ ? width_ - x1 : x0;
-            for (int y = y0; y < y1; ++y) {
-                // The row kPrefetchRows further on, in this tile or the next.
-                const int ahead = y + kPrefetchRows < y1 ? y + kPrefetchRows : y + kPrefetchRows - (y1 - y0);
-                const int aheadX = y + kPrefetchRows < y1 ? x0 : x0 + kTileColumns;
-                const RowPlan &next = plans[static_cast<std::size_t>(ahead - y0)];
-                if (ahead < y1 && !next.repeat && aheadX < width_)
-                    rotation_.Prefetch(next.row, termsX_, termsY_, std::size_t(aheadX),
-                                       std::size_t(std::min(width_, aheadX + kTileColumns)));
-                const RowPlan &plan = plans[static_cast<std::size_t>(y - y0)];
-                QRgb *out = LandingRow(y) + landingX;
-                if (plan.repeat) {
-                    const QRgb *above = LandingRow(y - 1) + landingX;
-                    std::copy(above, above + n, out);
-                    continue;
-                }
-                const std::size_t first = std::clamp(plan.row.first, std::size_t(x0), std::size_t(x1));
-                const std::size_t last = std::clamp(plan.row.last, first, std::size_t(x1));
-                QRgb *target = mirrorLeftRight_ ? made.data() : out;
-                std::fill(target, target + (first - std::size_t(x0)), outside_);
-                for (std::size_t i = first; i < last; ++i)
-                    turned[i - first] = rotation_.Pixel(plan.row, termsX_[i], termsY_[i]);
-                Colour<Saturate>(folded_, turned.data(), target + (first - std::size_t(x0)), last - first);
-                std::fill(target + (last - std::size_t(x0)), target + n, outside_);
-                if (mirrorLeftRight_)
-                    std::reverse_copy(made.data(), made.data() + n, out);
-            }
-        }
-    }
-
-    QRgb *LandingRow(int y) const
-    {
-        const int landing = mirrorTopBottom_ ? height_ - 1 - y : y;
-        return reinterpret_cast<QRgb *>(bits_ + static_cast<qsizetype>(landing) * bytesPerLine_);
-    }
-
-    FixedRotation rotation_;
-    FoldedGreySteps folded_;
-    ResizeMap map_;
-    std::vector<std::int64_t> termsX_;
-    std::vector<std::int64_t> termsY_;
-    QRgb outside_ = kWhitePixel;
-    int width_;
-    int height_;
-    bool mirrorLeftRight_;
-    bool mirrorTopBottom_;
-    bool saturate_;
-    uchar *bits_ = nullptr;
-    qsizetype bytesPerLine_ = 0;
-};
-
-// Runs band(0 .. bands - 1) on this thread and up to threads - 1 others, returning when all
-// are done. Threads that cannot be started leave their share to the others.
-template <typename F> void ShareBands(int bands, int threads, const F &band)
+// The colour steps in their order (offsets, brightness, contrast, saturation, grey,
+// inversion, threshold) work pixel by pixel and the mirrors only move pixels, so one pass
+// with the steps' tables composed gives what the steps give one after another.
+GreySteps EffectSteps(const TImageEffectData &Data)
 {
-    std::atomic<int> next{0};
-    const auto work = [&] {
-        for (int b = next.fetch_add(1, std::memory_order_relaxed); b < bands;
-             b = next.fetch_add(1, std::memory_order_relaxed))
-            band(b);
-    };
-    std::vector<std::thread> helpers;
-    try {
-        const int count = std::clamp(threads, 1, std::max(bands, 1)) - 1;
-        helpers.reserve(static_cast<std::size_t>(count));
-        for (int t = 0; t < count; ++t)
-            helpers.emplace_back(work);
-    } catch (...) {
+    GreySteps steps;
+    steps.red = steps.green = steps.blue = IdentityTable();
+    if (Data.Red != 0 || Data.Green != 0 || Data.Blue != 0) {
+        steps.red = OffsetTable(Adjustment(Data.Red, -255, 255));
+        steps.green = OffsetTable(Adjustment(Data.Green, -255, 255));
+        steps.blue = OffsetTable(Adjustment(Data.Blue, -255, 255));
     }
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    const auto then = [&steps](const ChannelTable &table) {
+        steps.red = Compose(steps.red, table);
+        steps.green = Compose(steps.green, table);
+        steps.blue = Compose(steps.blue, table);
+    };
+    if (Data.Brightness != 0)
+        then(BrightnessTable(Adjustment(Data.Brightness, -256, 256)));
+    if (Data.Contrast != 0)
+        then(ContrastTable(Adjustment(Data.Contrast, -256, 256)));
+    // The test matters: saturation 0 (s = 255) changes pixels.
+    steps.saturate = Data.Saturation != 0;
+    if (steps.saturate)
+        steps.saturation = SaturationTable(Adjustment(Data.Saturation, 0, 510));
+    // The grey level becomes the final pixel: inverted, then cut at the threshold (unless the
+    // error diffusion cuts it after the pass).
+    const ChannelTable level = Data.Invert ? InversionTable() : IdentityTable();
+    const bool cut = Data.ColorSplit != 0 && !Data.Dither;
+    std::array<QRgb, 256> split{};
+    if (cut)
+        split = ColorSplitGreyTable(Data.ColorSplit, LumaProducts());
+    for (std::size_t i = 0; i < 256; ++i) {
+        const QRgb v = level[i];
+        steps.grey[i] = cut ? split[v] : (kBlackPixel | (v << 16) | (v << 8) | v);
+    }
+    steps.mirrorLeftRight = Data.Flip;
+    steps.mirrorTopBottom = Data.Flop;
+    return steps;
+}
+
+int DitherThreshold(int ColorSplit)
+{
+    return ColorSplit == 0 ? 128 : std::clamp(ColorSplit, 1, 255);
+}
+
+namespace {
+
+// One row of the error diffusion in direction Step (+1 or -1). `above` holds the error in
+// sixteenths that the row above left for this one; `below` receives, once per entry, what this
+// row leaves for the next, with one spare entry each side where error leaving the picture lands.
+// Along the row the error travels in registers (the same integer sums in another order), so no
+// pixel waits on a store of the one before.
+template <int Step> void DitherRow(QRgb *row, int width, int threshold, const int *above, int *below)
+{
+    // s >= threshold exactly when the sum in sixteenths, u = 16 * s + (0..15), reaches this.
+    const int limit = 16 * threshold;
+    int x = Step > 0 ? 0 : width - 1;
+    int ahead = 0;  // 7e of the pixel before, for this one
+    int behind = 0; // what the next row's pixel under this one has gathered so far
+    int under = 0;  // ... and under the one after it
+    for (int n = 0; n < width; ++n, x += Step) {
+        // Only `ahead` waits on the pixel before; the rest of u is loaded meanwhile.
+        const int u = 16 * static_cast<int>(row[x] & 0xFFu) + above[x] + 8 + ahead;
+        const int s = u >> 4;
+        // All ones when white, by arithmetic, not a branch: a photo's pixels would mispredict
+        // half the time.
+        const int white = (limit - 1 - u) >> 31;
+        row[x] = kBlackPixel | (static_cast<QRgb>(white) & 0xFFFFFFu);
+        const int e = s - (white & 255);
+        ahead = 7 * s - (white & (7 * 255));
+        below[x - Step] = behind + 3 * e;
+        behind = under + 5 * e;
+        under = e;
+    }
+    below[x - Step] = behind;
+    below[x] = under;
 }
 
 } // namespace
 
-void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                          const GreySteps &steps, QImage &out, int threads)
+ErrorDiffusion::ErrorDiffusion(int ColorSplit, int width)
+    : threshold_(DitherThreshold(ColorSplit)), width_(width),
+      errors_(2 * (static_cast<std::size_t>(width) + 2), 0), above_(errors_.data() + 1),
+      below_(above_ + width + 2)
 {
-    if (IsEmptySize(rotatedSize) || IsEmptyPicture(out))
-        return;
-    const TurnScaleAndGreyPass pass(source, rotatedSize, centerX, centerY, angle, steps, out);
-    ShareBands(pass.Bands(), threads, [&pass](int band) { pass.Band(band); });
 }
 
-QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                        QSize scaledSize, const GreySteps &steps)
+void ErrorDiffusion::Rows(uchar *bits, qsizetype bytesPerLine, int first, int last)
 {
-    if (IsEmptySize(rotatedSize) || IsEmptySize(scaledSize))
-        return QImage();
-    QImage out = NewRaster(scaledSize.width(), scaledSize.height());
-    TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, angle, steps, out, 1);
-    return out;
+    for (int y = first; y < last; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(bits + static_cast<qsizetype>(y) * bytesPerLine);
+        if (y % 2 == 0)
+            DitherRow<1>(row, width_, threshold_, above_, below_);
+        else
+            DitherRow<-1>(row, width_, threshold_, above_, below_);
+        std::swap(above_, below_);
+    }
+}
+
+void ApplyDither(int ColorSplit, QImage &Picture)
+{
+    if (IsEmptyPicture(Picture))
+        return;
+    if (Picture.format() != kRasterFormat)
+        Picture = Picture.convertToFormat(kRasterFormat);
+    ErrorDiffusion diffusion(ColorSplit, Picture.width());
+    diffusion.Rows(Picture.bits(), Picture.bytesPerLine(), 0, Picture.height());
+}
+
+FoldedGreySteps::FoldedGreySteps(const GreySteps &steps) : grey_(steps.grey)
+{
+    for (std::size_t i = 0; i < 256; ++i) {
+        redThird_[i] = kThird[steps.red[i]];
+        greenThird_[i] = kThird[steps.green[i]];
+        blueThird_[i] = kThird[steps.blue[i]];
+    }
+    if (!steps.saturate)
+        return;
+    const std::array<int, 256> &a = steps.saturation;
+    for (std::size_t i = 0; i < 256; ++i) {
+        redA_[i] = a[steps.red[i]];
+        greenA_[i] = a[steps.green[i]];
+        blueA_[i] = a[steps.blue[i]];
+        base_[i] = static_cast<int>(i) - a[i]; // g - A(g); g is at most 255
+    }
+    const auto [minA, maxA] = std::minmax_element(a.begin(), a.end());
+    const auto [minBase, maxBase] = std::minmax_element(base_.begin(), base_.end());
+    const int lowest = *minBase + *minA;
+    const int highest = *maxBase + *maxA;
+    clampThird_.resize(static_cast<std::size_t>(highest - lowest + 1));
+    for (int v = lowest; v <= highest; ++v)
+        clampThird_[static_cast<std::size_t>(v - lowest)] = kThird[static_cast<std::size_t>(Clamp255(v))];
+    for (int &b : base_)
+        b -= lowest;
 }
 
 } // namespace knot

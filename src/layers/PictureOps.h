@@ -1,18 +1,20 @@
 #pragma once
 
+#include "layers/LayerRecords.h"
 #include "platform/Raster.h"
 
 #include <QImage>
-#include <QSize>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-// The pieces the image layer pipeline is built from, each computed to the rounding of the
-// picture type the program was designed with: the fixed-point turn, the nearest-pixel resize
-// map, the 256-entry tables of the colour steps, and the one pass that applies them all. A
-// picture is a QImage in kRasterFormat; a null or 0-sized QImage is an empty picture. The same
-// steps one at a time, on whole pictures, are the tests' reference (tests/support).
+// The colour steps of the image layer pipeline and their tables, each computed to the rounding
+// of the picture type the program was designed with: the 256-entry tables, their composition
+// for one layer's settings, the folded per-pixel form that the one pass (layers/TurnScaleAndGrey.h)
+// applies, and the threshold. A picture is a QImage in kRasterFormat; a null or 0-sized QImage
+// is an empty picture. The same steps one at a time, on whole pictures, are the tests'
+// reference (tests/support).
 //
 // Parameters of the colour steps are already mapped onto their ranges (MapAdjustment). Values
 // beyond +-kAdjustmentLimit act as that limit, which gives the same pixels: every such value
@@ -29,26 +31,6 @@ inline bool IsEmptyPicture(const QImage &picture)
 // An adjustment value v (-100..100 as edited) mapped onto lo..hi:
 // RoundEven((hi - lo) / 200 * (v + 100) + lo), evaluated in long double.
 std::int64_t MapAdjustment(std::int64_t v, int lo, int hi);
-
-// sin and cos of angle degrees in 15-bit fixed point: RoundEven(sin t * 32768), RoundEven(cos t * 32768).
-struct FixedTurn {
-    std::int64_t sin = 0;
-    std::int64_t cos = 0;
-};
-FixedTurn FixedTurnOf(int angle);
-
-// Which source column feeds each destination column, and which source row each destination
-// row, in the nearest-pixel resize of a picture of size `from` into one of size `to` (neither
-// empty). Same size: the identity. Enlarging in both directions (to >= from each way): with
-// the single-precision ratios o = to / from, D(x) = S(c) for the largest c with
-// RoundEven(c * o) <= x (what writing runs of RoundEven(o + 0.5) pixels from RoundEven(c * o)
-// on, in order, leaves behind). Otherwise, in 16.16 fixed point for both directions:
-// step = (from * 65536) div to, D(x) = S((x * step) >> 16).
-struct ResizeMap {
-    std::vector<int> columns; // to.width() entries
-    std::vector<int> rows;    // to.height() entries
-};
-ResizeMap NearestResizeMap(QSize from, QSize to);
 
 // The colour steps as tables over a channel's value i, so that they compose into one pass.
 using ChannelTable = std::array<std::uint8_t, 256>;
@@ -68,8 +50,9 @@ ChannelTable InversionTable();
 
 // Colour steps that end in the grey conversion, composed: the three channel tables (offsets,
 // brightness and contrast composed, or identities), the saturation step when `saturate`, the
-// grey conversion (red = green = blue = red div 3 + green div 3 + blue div 3), then `grey` turns each grey level into the final pixel (inversion,
-// threshold); the mirrors only choose where each pixel lands.
+// grey conversion (red = green = blue = red div 3 + green div 3 + blue div 3), then `grey`
+// turns each grey level into the final pixel (inversion, threshold); the mirrors only choose
+// where each pixel lands.
 struct GreySteps {
     ChannelTable red{};
     ChannelTable green{};
@@ -84,25 +67,73 @@ ChannelTable IdentityTable();
 // Table b applied after table a.
 ChannelTable Compose(const ChannelTable &a, const ChannelTable &b);
 
-// In one pass, each pixel turned, scaled, coloured and placed as it is made:
-// - turned: destination pixel (x, y) of a white picture of rotatedSize takes source pixel
-//   (sx, sy) = ((fx + 16383) >> 15, (fy + 16383) >> 15) with fx = dx * cos - dy * sin + w * 16384,
-//   fy = dx * sin + dy * cos + h * 16384, dx = x - centerX, dy = y - centerY (fixed point as in
-//   FixedTurnOf), and stays white where (sx, sy) falls outside the source; a positive angle turns
-//   counter-clockwise on screen;
-// - scaled to scaledSize by NearestResizeMap (the same size: no resize);
-// - then the grey steps, and the mirrors (column x and width - 1 - x change places; row y and
-//   height - 1 - y).
-// The same pixels as the steps one after another, since every colour step works pixel by
-// pixel. Empty when either size is empty.
-QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                        QSize scaledSize, const GreySteps &steps);
+// The record's colour steps and mirrors composed, as the one pass takes them. With Dither the
+// threshold is left out: the pass then gives grey levels, and ApplyDither cuts them after it.
+GreySteps EffectSteps(const TImageEffectData &Data);
 
-// The same pass written into `out`, whose size is the scaled size: a kRasterFormat picture
-// that nobody else holds (bits() must not copy). The rows are shared among up to `threads`
-// threads, the calling one among them, and the call returns when all are done; the pixels do
-// not depend on the number. Pixels outside the source get the steps' one white result.
-void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                          const GreySteps &steps, QImage &out, int threads);
+// The black/white threshold, in place: nothing when ColorSplit is 0; otherwise a pixel whose
+// L = RoundEven(0.3 * red + 0.59 * green + 0.11 * blue) (its low 8 bits) is at least
+// ColorSplit becomes white, any other black.
+void ApplyColorSplit(int ColorSplit, QImage &Picture);
+
+// The level the error diffusion cuts at: ColorSplit, held within 1..255, or the middle, 128,
+// when ColorSplit is 0 (no threshold chosen). Held so that the carried error stays bounded.
+int DitherThreshold(int ColorSplit);
+
+// Floyd-Steinberg error diffusion of a grey picture to black and white, in place, by integers
+// only. Rows from the top; even rows (0, 2, ...) left to right, odd rows right to left. A
+// pixel's value s is its grey level (the low 8 bits) plus the error gathered at it, held in
+// sixteenths E and taken as (E + 8) >> 4 (rounded, halves up); s >= DitherThreshold(ColorSplit)
+// makes it white, else black, and e = s - 255 or s - 0 goes on as 7e to the next pixel along
+// the row, 3e, 5e and e to the pixels below: behind, straight below, ahead. Error that falls
+// outside the picture is dropped. Sequential by nature: the same pixels on any machine.
+void ApplyDither(int ColorSplit, QImage &Picture);
+
+// The same diffusion a run of rows at a time, from the top down, the error carried from one run
+// to the next: so that it can follow a pass that finishes rows in order. The rows of a picture
+// `width` pixels wide (above 0) lie at `bits`, `bytesPerLine` apart; each call takes the rows
+// [first, last), first being the last of the call before (0 at the start).
+class ErrorDiffusion {
+public:
+    ErrorDiffusion(int ColorSplit, int width);
+    ErrorDiffusion(const ErrorDiffusion &) = delete;
+    ErrorDiffusion &operator=(const ErrorDiffusion &) = delete;
+    void Rows(uchar *bits, qsizetype bytesPerLine, int first, int last);
+
+private:
+    int threshold_;
+    int width_;
+    std::vector<int> errors_; // two rows in sixteenths, each with a spare entry either side
+    int *above_;
+    int *below_;
+};
+
+// The steps folded into fewer lookups: each channel goes straight to the third of its value
+// after its table (what the grey conversion adds up); with saturation, to A of that value, and
+// one table over every sum base + A that can occur does the clamp and the third at once.
+class FoldedGreySteps {
+public:
+    explicit FoldedGreySteps(const GreySteps &steps);
+
+    template <bool Saturate> QRgb operator()(QRgb p) const
+    {
+        const std::size_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        const std::size_t level = std::size_t(redThird_[r]) + greenThird_[g] + blueThird_[b];
+        if constexpr (!Saturate) {
+            return grey_[level];
+        } else {
+            const int base = base_[level];
+            return grey_[std::size_t(clampThird_[static_cast<std::size_t>(base + redA_[r])])
+                         + clampThird_[static_cast<std::size_t>(base + greenA_[g])]
+                         + clampThird_[static_cast<std::size_t>(base + blueA_[b])]];
+        }
+    }
+
+private:
+    std::array<QRgb, 256> grey_;
+    std::array<std::uint8_t, 256> redThird_{}, greenThird_{}, blueThird_{};
+    std::array<int, 256> redA_{}, greenA_{}, blueA_{}, base_{};
+    std::vector<std::uint8_t> clampThird_;
+};
 
 } // namespace knot

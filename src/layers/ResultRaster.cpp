@@ -60,7 +60,8 @@ RasterBlock *LiveBlockOf(const QImage &picture)
 
 } // namespace
 
-QImage ResultRaster(int width, int height, QImage &previous, const QImage &reading)
+QImage ResultRaster(int width, int height, QImage &previous, const QImage &reading,
+                    const std::function<std::size_t()> &room)
 {
     const std::size_t bytes = RasterBlock::Bytes(width, height);
     const bool sole = !previous.isNull() && previous.format() == kRasterFormat && RasterBlock::Alone(previous);
@@ -84,6 +85,14 @@ QImage ResultRaster(int width, int height, QImage &previous, const QImage &readi
         block = std::exchange(spare, nullptr);
     }
     guard.unlock();
+    const std::size_t roomBytes = !block && room ? room() : 0;
+    if (roomBytes > bytes) {
+        try {
+            block = RasterBlock::Create(roomBytes, &LetGo);
+        } catch (const std::bad_alloc &) {
+            block = nullptr; // the raster alone may still be had
+        }
+    }
     if (!block)
         block = RasterBlock::Create(bytes, &LetGo);
     guard.lock();

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <cstddef>
+#include <functional>
 
 // Memory for the image pipeline's results. Writing fresh memory costs many times what
 // rewriting memory costs, and a layer or a preview is remade on every change of a setting,
@@ -19,7 +20,13 @@ namespace knot {
 // `reading` lies in is never chosen. When previous's memory is taken, previous is left null;
 // otherwise it is untouched. Contents undefined. Throws std::bad_alloc, previous untouched,
 // when no memory can be had (RasterAllocationLimit counts the spare and fresh blocks).
-QImage ResultRaster(int width, int height, QImage &previous, const QImage &reading);
+//
+// A fresh block is made room() bytes large when that is more (and can be had): room for the
+// later, larger results of the same series (a layer turning) to be written into this one's
+// memory. Pages never written are never faulted in: room costs address space, not memory.
+// room is asked only when a fresh block is made.
+QImage ResultRaster(int width, int height, QImage &previous, const QImage &reading,
+                    const std::function<std::size_t()> &room = {});
 
 // For tests: bytes of the spare block kept (0 when none), and letting it go.
 std::size_t SpareResultBytes();

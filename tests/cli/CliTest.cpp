@@ -67,7 +67,7 @@ TEST_F(CliTest, RendersTheSamePlateAsTheModel)
                          QStringLiteral("navy"), QStringLiteral("--image"), source, QStringLiteral("--angle"),
                          QStringLiteral("30"), QStringLiteral("--scale-width"), QStringLiteral("50"),
                          QStringLiteral("--threshold"), QStringLiteral("120"), QStringLiteral("--invert"),
-                         QStringLiteral("--center"), QStringLiteral("--text"), QStringLiteral("福"),
+                         QStringLiteral("--dither"), QStringLiteral("--center"), QStringLiteral("--text"), QStringLiteral("福"),
                          QStringLiteral("--font-size"), QStringLiteral("10"), QStringLiteral("--left"),
                          QStringLiteral("-2"), QStringLiteral("--top"), QStringLiteral("3")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -79,6 +79,7 @@ TEST_F(CliTest, RendersTheSamePlateAsTheModel)
     image.RateWidth = 50;
     image.ColorSplit = 120;
     image.Invert = true;
+    image.Dither = true;
     plate.AddImageLayer(image, LoadPictureFile(source));
     plate.CenterLayer();
     TKnotFontLayerData text;
@@ -188,7 +189,7 @@ TEST_F(CliTest, HelpAndFonts)
     for (const char *option : {"--width", "--height", "--knot-size", "--back-color", "--face-color", "--image",
                                "--angle", "--scale-width", "--scale-height", "--red", "--green", "--blue",
                                "--brightness", "--contrast", "--saturation", "--threshold", "--invert", "--flip",
-                               "--flop", "--left", "--top", "--center", "--text", "--font", "--font-size",
+                               "--flop", "--dither", "--left", "--top", "--center", "--text", "--font", "--font-size",
                                "--bold", "fonts"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
     const CliRun fonts = Cli({QStringLiteral("fonts")});

@@ -45,7 +45,7 @@ TEST(RenderJob, LayerOptionsApplyToTheLayerBeforeThemInOrder)
     auto parsed = ParseRenderArguments(Args({"-o", "p.jpeg", "--image", "a.jpg", "--angle", "30", "--scale-width",
                                              "50", "--scale-height", "400", "--red", "-100", "--green", "5",
                                              "--blue", "100", "--brightness", "1", "--contrast", "2",
-                                             "--saturation", "3", "--threshold", "128", "--invert", "--flip",
+                                             "--saturation", "3", "--threshold", "128", "--invert", "--dither", "--flip",
                                              "--flop", "--left", "-3", "--top", "7", "--text", "福", "--font",
                                              "AR PL UMing CN", "--font-size", "220", "--bold", "--angle", "45",
                                              "--center", "--vertical", "--cut-out"}));
@@ -66,7 +66,7 @@ TEST(RenderJob, LayerOptionsApplyToTheLayerBeforeThemInOrder)
     expected.Contrast = 2;
     expected.Saturation = 3;
     expected.ColorSplit = 128;
-    expected.Invert = expected.Flip = expected.Flop = true;
+    expected.Invert = expected.Dither = expected.Flip = expected.Flop = true;
     expected.Left = -3;
     expected.Top = 7;
     EXPECT_EQ(image.image, expected);
@@ -104,6 +104,7 @@ TEST(RenderJob, UsageErrorsNameTheOptionAndTheAcceptedRange)
         {{"-o", "a.jpg", "--text", "A", "--font-size", "4"}, {"--font-size", "5", "220"}},
         {{"-o", "a.jpg", "--angle", "30"}, {"--angle", "--image", "--text"}},
         {{"-o", "a.jpg", "--text", "A", "--invert"}, {"--invert", "--image"}},
+        {{"-o", "a.jpg", "--text", "A", "--dither"}, {"--dither", "--image"}},
         {{"-o", "a.jpg", "--image", "x.jpg", "--bold"}, {"--bold", "--text"}},
         {{"-o", "a.jpg", "--image", "x.jpg", "--vertical"}, {"--vertical", "--text"}},
         {{"-o", "a.jpg", "--cut-out", "--text", "A"}, {"--cut-out", "--image", "--text"}},

@@ -110,6 +110,7 @@ TPlateDesign SampleDesign()
     split.ColorSplit = 128;
     split.Invert = true;
     split.Flop = true;
+    split.Dither = true;
     design.Layers.push_back(ImageLayer(split, {QStringLiteral("scan.bmp"), Bmp(Photo(9, 8))}, {}));
     design.Layers.back().Mode = {.CutOut = true, .Hidden = true};
 
@@ -370,7 +371,7 @@ TEST(DesignFile, AVersionOneFileOpensWithTheNewFieldsAtTheirDefaults)
         QJsonArray layers = json[QStringLiteral("layers")].toArray();
         for (QJsonValueRef layer : layers) {
             QJsonObject object = layer.toObject();
-            for (const char *added : {"cutOut", "hidden", "vertical"})
+            for (const char *added : {"cutOut", "hidden", "vertical", "dither"})
                 object.remove(QLatin1String(added));
             layer = object;
         }
@@ -381,6 +382,7 @@ TEST(DesignFile, AVersionOneFileOpensWithTheNewFieldsAtTheirDefaults)
     for (const TPlateLayer &layer : read.Layers)
         EXPECT_EQ(layer.Mode, TLayerMode{});
     EXPECT_FALSE(read.Layers[0].Font.Vertical);
+    EXPECT_FALSE(read.Layers[1].Image.Dither);
     EXPECT_EQ(read.Layers[0].Font.Text, QStringLiteral("字"));
 
     // A version-1 file keeps no new field even if one is there: its writer knew none.
@@ -394,6 +396,12 @@ TEST(DesignFile, AVersionOneFileOpensWithTheNewFieldsAtTheirDefaults)
     const QJsonObject again = QJsonDocument::fromJson(Named(written, "design.json").bytes).object();
     EXPECT_EQ(again[QStringLiteral("version")].toInt(), kDesignFormatVersion);
     EXPECT_EQ(again[QStringLiteral("layers")][1][QStringLiteral("cutOut")], QJsonValue(false));
+}
+
+TEST(DesignFile, DitherIsAYesOrNo)
+{
+    EXPECT_TRUE(ReadDesign(WithValue({"layers", 1, "dither"}, true)).Layers[1].Image.Dither);
+    EXPECT_TRUE(ReadFailure(WithValue({"layers", 1, "dither"}, 1)).contains(QStringLiteral("“layers[1].dither”应为")));
 }
 
 TEST(DesignFile, RoundTripOfEdgeDesigns)

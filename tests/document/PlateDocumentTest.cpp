@@ -116,6 +116,13 @@ TEST_F(DocumentTest, EveryChangeUndoesAndRedoesExactly)
              d.SetImageLayerData(data);
          },
          0},
+        {"dither",
+         [](TPlateDocument &d) {
+             TKnotImageLayerData data;
+             data.Dither = true;
+             d.SetImageLayerData(data);
+         },
+         0},
         {"dialog",
          [](TPlateDocument &d) {
              TKnotImageLayerData data;

@@ -394,7 +394,10 @@ QImage StepByStep(const TImageEffectData &d, const QImage &source)
         test::MirrorLeftRight(p);
     if (d.Flop)
         test::MirrorTopBottom(p);
-    ApplyColorSplit(d.ColorSplit, p);
+    if (d.Dither)
+        test::DiffuseErrors(p, d.ColorSplit == 0 ? 128 : std::clamp(d.ColorSplit, 1, 255));
+    else
+        ApplyColorSplit(d.ColorSplit, p);
     return p;
 }
 
@@ -421,6 +424,7 @@ TEST(ImageEffect, MatchesTheStepsOneByOne)
         d.Angle = pick(0, 4) ? pick(0, 360) : 90 * pick(0, 4);
         d.Flip = pick(0, 1) != 0;
         d.Flop = pick(0, 1) != 0;
+        d.Dither = pick(0, 3) == 0;
         EXPECT_EQ(Processed(d, source), StepByStep(d, source))
             << "round " << round << ": " << w << "x" << h << " angle " << d.Angle << " rates " << d.RateWidth << "/"
             << d.RateHeight;
@@ -486,11 +490,79 @@ TEST(ImageEffect, EveryQuadrantMatchesTheSteps)
             d.Contrast = 30;
             d.Flip = angle % 3 == 0;
             d.Flop = angle % 4 == 0;
+            d.Dither = angle % 5 == 1;
             EXPECT_EQ(Processed(d, source), StepByStep(d, source))
                 << size.w << "x" << size.h << " at " << size.rateWidth << "/" << size.rateHeight << " %, angle "
                 << angle;
         }
     }
+}
+
+// ---- Error diffusion -------------------------------------------------------------------------
+
+// The first pixel diffused, the top left of the finished picture, has no error gathered: it is
+// white exactly when its level reaches the threshold, 128 when none is set, else ColorSplit held
+// within 1..255.
+TEST(ImageEffectDither, TheFirstPixelMeetsTheThreshold)
+{
+    const struct {
+        int colorSplit, level;
+        bool white;
+    } cases[] = {{0, 127, false}, {0, 128, true},   {200, 199, false}, {200, 200, true},
+                 {1000, 254, false}, {1000, 255, true}, {-7, 0, false},   {-7, 1, true}};
+    for (const auto &c : cases) {
+        TImageEffectData d;
+        d.Dither = true;
+        d.ColorSplit = c.colorSplit;
+        d.Flip = d.Flop = true; // the top left comes from the source's bottom right
+        // Thirds that add up to the level after the grey step.
+        const int third = c.level / 3, rest = c.level % 3;
+        const QRgb colour = Px(3 * (third + (rest >= 1)), 3 * (third + (rest >= 2)), 3 * third);
+        QImage corner = Picture(6, 4, [&](int x, int y) { return x == 5 && y == 3 ? colour : Grey(0); });
+        ApplyImageEffect(d, corner);
+        EXPECT_EQ(corner.pixel(0, 0), c.white ? Grey(255) : Grey(0)) << c.colorSplit << " at level " << c.level;
+    }
+}
+
+// Dithering keeps each region's mean: a strip of each level gives about level / 255 white, where
+// the plain threshold gives all or nothing; inverted, the shares change places.
+TEST(ImageEffectDither, KeepsTheMeanLevelOfEachRegion)
+{
+    for (const bool invert : {false, true}) {
+        TImageEffectData d;
+        d.Dither = true;
+        d.Invert = invert;
+        // Columns of 30 pixels at levels 0, 30, ..., 240 (multiples of 3 pass the grey step).
+        QImage p = Picture(9 * 30, 60, [](int x, int) { return Grey(x / 30 * 30); });
+        ApplyImageEffect(d, p);
+        for (int band = 0; band < 9; ++band) {
+            int white = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = band * 30; x < band * 30 + 30; ++x) {
+                    const QRgb px = p.pixel(x, y);
+                    ASSERT_TRUE(px == Grey(0) || px == Grey(255)) << x << "," << y;
+                    white += px == Grey(255);
+                }
+            const int level = invert ? 255 - band * 30 : band * 30;
+            EXPECT_NEAR(white / 1800.0, level / 255.0, 0.03) << "level " << level;
+        }
+    }
+}
+
+// Large enough that the pass runs in bands over threads: the diffusion still gives the plain steps.
+TEST(ImageEffectDither, ABandedPassGivesThePlainSteps)
+{
+    std::mt19937 random(5);
+    const QImage source = Picture(400, 300, [&](int x, int y) {
+        const int noise = int(random() % 41) - 20;
+        return Px(std::clamp(x * 255 / 400 + noise, 0, 255), std::clamp(y * 255 / 300 + noise, 0, 255), 128);
+    });
+    TImageEffectData d;
+    d.Dither = true;
+    d.Angle = 30;
+    d.Contrast = 20;
+    d.Flop = true;
+    EXPECT_EQ(Processed(d, source), StepByStep(d, source));
 }
 
 // ---- Into a kept result ---------------------------------------------------------------------
@@ -593,12 +665,41 @@ TEST(ImageEffectInto, MemoryThatCannotBeHadLeavesTheResultAlone)
     const QImage halfSize = Processed(Turned(0, 50), source);
     DropSpareResultBlock();
     const RasterAllocationLimit limit(1000);
-    // Larger than the kept result: new memory is needed and refused.
-    EXPECT_THROW(ApplyImageEffect(Turned(30, 100), source, out), std::bad_alloc);
+    // Larger than the kept result at any angle: new memory is needed and refused.
+    EXPECT_THROW(ApplyImageEffect(Turned(30, 150), source, out), std::bad_alloc);
     EXPECT_EQ(out, before);
     // The kept result's own memory needs no allocation.
     ApplyImageEffect(Turned(0, 50), source, out);
     EXPECT_EQ(out, halfSize);
+}
+
+// A layer made once, as loading makes it (over its source), has room for every angle: each
+// step of the angle is written into its own memory, not into fresh memory.
+TEST(ImageEffectInto, TurningStepByStepStaysInTheLayersMemory)
+{
+    const QImage source = Levels(300, 200);
+    DropSpareResultBlock();
+    QImage layer = source;
+    ApplyImageEffect(Turned(0, 100), layer);
+    const uchar *memory = layer.constBits();
+    for (int angle = 1; angle <= 180; ++angle) {
+        ApplyImageEffect(Turned(angle, 100), source, layer);
+        ASSERT_EQ(layer.constBits(), memory) << angle;
+        if (angle % 45 == 1) {
+            EXPECT_EQ(layer, Processed(Turned(angle, 100), source)) << angle;
+        }
+    }
+}
+
+// Room beyond what may be allocated is given up, not the result.
+TEST(ImageEffectInto, RoomThatCannotBeHadIsLeftOut)
+{
+    const QImage source = Levels(300, 200);
+    DropSpareResultBlock();
+    const RasterAllocationLimit limit(std::size_t(300) * 200 * 4);
+    QImage layer = source;
+    ApplyImageEffect(Turned(0, 100), layer);
+    EXPECT_EQ(layer, Processed(Turned(0, 100), source));
 }
 
 TEST(ImageEffectInto, ALetGoResultIsTheNextOnesMemory)

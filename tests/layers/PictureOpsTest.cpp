@@ -1,6 +1,7 @@
 #include "layers/PictureOps.h"
 
 #include "layers/ImageEffect.h"
+#include "layers/TurnScaleAndGrey.h"
 
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -223,6 +225,23 @@ TEST(PictureOps, ThePassGivesTheSamePixelsOnAnyNumberOfThreads)
             TurnScaleAndGreyInto(source, rotated, rotated.width() / 2, rotated.height() / 2, c.angle, steps, out,
                                  threads);
             EXPECT_EQ(out, one) << "angle " << c.angle << " on " << threads << " threads";
+
+            // Rows handed on as they are finished: in order from the top, each once, and
+            // already what they will be.
+            QImage followed = NewRaster(c.scaled.width(), c.scaled.height());
+            int next = 0;
+            int unfinished = 0;
+            TurnScaleAndGreyInto(source, rotated, rotated.width() / 2, rotated.height() / 2, c.angle, steps,
+                                 followed, threads, [&](int first, int last) {
+                                     EXPECT_EQ(first, next);
+                                     EXPECT_GT(last, first);
+                                     for (int y = first; y < last; ++y)
+                                         unfinished += std::memcmp(followed.constScanLine(y), one.constScanLine(y),
+                                                                   std::size_t(one.bytesPerLine())) != 0;
+                                     next = last;
+                                 });
+            EXPECT_EQ(next, c.scaled.height());
+            EXPECT_EQ(unfinished, 0) << "angle " << c.angle << " on " << threads << " threads";
         }
     }
 }

@@ -203,6 +203,38 @@ TEST(ReferencePictureOps, Inversion)
     EXPECT_EQ(p.pixel(0, 0), Px(255, 155, 0));
 }
 
+// Grey 100, threshold 128, worked out by hand: (0,0) 100 -> black, 7 * 100 on; (1,0)
+// 100 + 44 -> white, -111; (2,0) 100 + floor(-769 / 16) = 51 -> black; the second row, right
+// to left, gathers 144, then 461 (with 7 * 109), then -715: 109 black, 129 white, 55 black.
+TEST(ReferencePictureOps, ErrorDiffusionByHand)
+{
+    QImage p = Picture(3, 2, [](int, int) { return Px(100, 100, 100); });
+    DiffuseErrors(p, 128);
+    const QRgb b = Px(0, 0, 0), w = Px(255, 255, 255);
+    EXPECT_EQ(p, Picture(3, 2, [&](int x, int) { return x == 1 ? w : b; }));
+}
+
+// Flat grey 90 on 6 x 4: the rows that run right to left give another pattern than rows
+// all run left to right would ("#.##.#", "##.##.", ...); the threshold moves it.
+TEST(ReferencePictureOps, ErrorDiffusionRunsRowsBothWays)
+{
+    const struct {
+        int threshold;
+        const char *rows[4];
+    } cases[] = {
+        {128, {"#.##.#", ".##.##", "##.#.#", ".#.###"}},
+        {60, {".#.#.#", "##.##.", ".##.##", "##.##."}},
+    };
+    for (const auto &c : cases) {
+        QImage p = Picture(6, 4, [](int, int) { return Px(90, 90, 90); });
+        DiffuseErrors(p, c.threshold);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                EXPECT_EQ(p.pixel(x, y), c.rows[y][x] == '#' ? Px(0, 0, 0) : Px(255, 255, 255))
+                    << "threshold " << c.threshold << " at " << x << "," << y;
+    }
+}
+
 TEST(ReferencePictureOps, MirrorsSwapColumnsAndRows)
 {
     const QImage source = Distinct(5, 3);

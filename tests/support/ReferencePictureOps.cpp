@@ -1,17 +1,26 @@
 #include "support/ReferencePictureOps.h"
 
 #include "layers/PictureOps.h"
+#include "layers/TurnScaleAndGrey.h"
 #include "platform/Raster.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace knot::test {
 
 namespace {
 
 int Clamp255(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, 255)); }
+
+// a / b rounded down, for b > 0.
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
 
 // Every pixel replaced by change(red, green, blue), which sets the three channels in place.
 void EachPixel(QImage &picture, const std::function<void(std::int64_t &, std::int64_t &, std::int64_t &)> &change)
@@ -129,6 +138,34 @@ void ConvertToGrey(QImage &picture)
 void InvertPicture(QImage &picture)
 {
     EachChannel(picture, [](std::int64_t i) { return 255 - i; });
+}
+
+void DiffuseErrors(QImage &picture, int threshold)
+{
+    if (IsEmptyPicture(picture))
+        return;
+    picture = AsRaster(picture);
+    const int w = picture.width(), h = picture.height();
+    std::vector<std::vector<std::int64_t>> gathered(std::size_t(h), std::vector<std::int64_t>(std::size_t(w), 0));
+    const auto give = [&](int x, int y, std::int64_t sixteenths) {
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            gathered[std::size_t(y)][std::size_t(x)] += sixteenths;
+    };
+    for (int y = 0; y < h; ++y) {
+        const int ahead = y % 2 == 0 ? 1 : -1;
+        for (int i = 0; i < w; ++i) {
+            const int x = ahead == 1 ? i : w - 1 - i;
+            const std::int64_t value =
+                qBlue(picture.pixel(x, y)) + FloorDivide(gathered[std::size_t(y)][std::size_t(x)] + 8, 16);
+            const int level = value >= threshold ? 255 : 0;
+            picture.setPixel(x, y, qRgb(level, level, level));
+            const std::int64_t error = value - level;
+            give(x + ahead, y, 7 * error);
+            give(x - ahead, y + 1, 3 * error);
+            give(x, y + 1, 5 * error);
+            give(x + ahead, y + 1, 1 * error);
+        }
+    }
 }
 
 void MirrorLeftRight(QImage &picture)

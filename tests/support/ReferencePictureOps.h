@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QSize>
 
-// The plain reference that the one-pass image pipeline (layers/PictureOps.h, ApplyImageEffect)
+// The plain reference that the one-pass image pipeline (layers/TurnScaleAndGrey.h, ApplyImageEffect)
 // is tested against: each step of the pipeline on its own, over the whole picture, pixel by
 // pixel straight from its definition, with no tables and no fusing. Slow on purpose; only
 // tests use it. An empty picture (null or 0-sized) is left alone by every step.
@@ -30,6 +30,13 @@ void ChangeContrast(QImage &picture, int k);
 void ChangeSaturation(QImage &picture, int s);
 void ConvertToGrey(QImage &picture); // each channel = red div 3 + green div 3 + blue div 3
 void InvertPicture(QImage &picture); // each channel = 255 - channel
+
+// Floyd-Steinberg error diffusion to black and white, with the error in sixteenths of a level:
+// rows from the top, even rows left to right and odd rows right to left; a pixel's value is its
+// blue level plus floor((gathered + 8) / 16); at least `threshold` makes it white, else black,
+// and the difference goes on as 7, 3, 5 and 1 sixteenths to the next pixel along the row and
+// to the pixels below behind, below and ahead (none outside the picture).
+void DiffuseErrors(QImage &picture, int threshold);
 
 // Column x and column width - 1 - x change places in every row.
 void MirrorLeftRight(QImage &picture);

@@ -5,12 +5,15 @@
 #include "layers/ImageEffect.h"
 #include "layers/PictureFile.h"
 #include "layers/PictureFit.h"
+#include "platform/BmpWriter.h"
 #include "platform/Raster.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/PictureFileDialogs.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QFileInfo>
 #include <QWidget>
 
 #include <algorithm>
@@ -38,6 +41,17 @@ FittedPicture FitPictureForPlate(const QImage &Picture, const TPlateGridData &Pl
     data.Left = static_cast<std::int32_t>((Plate.Width - width) / 2);
     data.Top = static_cast<std::int32_t>((Plate.Height - height) / 2);
     return fitted;
+}
+
+// A shrunk picture is kept as a BMP of itself, named after the file it came from, so the
+// layer list and a saved design still say which picture it is.
+SourceFile ShrunkSource(const QImage &Picture, const QString &FileName)
+{
+    SourceFile source{QFileInfo(FileName).completeBaseName() + QStringLiteral("（缩小）.bmp"), {}};
+    QBuffer buffer(&source.Bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EncodeBmp(Picture, buffer);
+    return source;
 }
 
 } // namespace knot
@@ -74,5 +88,5 @@ void TFitPictureCommand::AddFittedPicture(const QString &FileName)
     const knot::SourceFile file = knot::ReadPictureFile(FileName);
     const QImage picture = knot::DecodePictureFile(file, FileName);
     const knot::FittedPicture fitted = knot::FitPictureForPlate(picture, FDocument.Plate().PlateData());
-    FDocument.AddImageLayer(fitted.Data, fitted.Picture, fitted.Shrunk ? knot::SourceFile() : file);
+    FDocument.AddImageLayer(fitted.Data, fitted.Picture, fitted.Shrunk ? ShrunkSource(fitted.Picture, FileName) : file);
 }

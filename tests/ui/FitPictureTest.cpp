@@ -139,7 +139,8 @@ private slots:
         if (shrinks) {
             QVERIFY(picture.width() <= plateWidth && picture.height() <= plateHeight);
             QVERIFY(picture.width() == plateWidth || picture.height() == plateHeight);
-            QCOMPARE(Plate().Layer(0).File.Bytes, QByteArray());
+            QCOMPARE(Plate().Layer(0).File.Name, QStringLiteral("photo（缩小）.bmp"));
+            QCOMPARE(knot::DecodePictureFile(Plate().Layer(0).File, {}), picture);
         } else {
             QCOMPARE(picture, loaded);
             QVERIFY(!Plate().Layer(0).File.Bytes.isEmpty());

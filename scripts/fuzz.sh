@@ -57,7 +57,7 @@ runs_of() {
   case $1 in
     ImageEffect | FontLayer) echo 8000 ;;
     Bmp) echo 200000 ;;
-    PluginPicture) echo 50000 ;;
+    PluginPicture) echo 200000 ;;
     DesignFile) echo 40000 ;;
     *) echo 500000 ;;
   esac

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace knot {
 namespace {
@@ -199,6 +200,48 @@ QImage DecodePng(const QByteArray &bytes)
     return DecodeWithQt(bytes, "png", QStringLiteral("PNG"));
 }
 
+// True when every code of the image's LZW data (the sub-blocks from `at`) names a table entry
+// made before it or the one it makes. Qt's decoder follows a code beyond that into table
+// entries never written, so such a file decodes differently each time: refused before it.
+bool GifCodesDefined(const QByteArray &bytes, qsizetype at, int minimumCodeSize)
+{
+    if (minimumCodeSize < 2 || minimumCodeSize > 8)
+        return false; // the format's own bounds; Qt takes 0 and 1, and fills pixels it never wrote
+    const int clear = 1 << minimumCodeSize;
+    int width = minimumCodeSize + 1;
+    int next = clear + 2;
+    bool first = true; // after a clear: the code is a pixel, no entry is made
+    quint32 bits = 0;
+    int held = 0;
+    for (int size = at < bytes.size() ? quint8(bytes[at]) : 0; size != 0 && at + 1 + size <= bytes.size();
+         at += 1 + size, size = at < bytes.size() ? quint8(bytes[at]) : 0) {
+        for (qsizetype i = at + 1; i <= at + size; ++i) {
+            bits |= quint32(quint8(bytes[i])) << held;
+            held += 8;
+            while (held >= width) {
+                const int code = int(bits & ((1u << width) - 1));
+                bits >>= width;
+                held -= width;
+                if (code == clear) {
+                    width = minimumCodeSize + 1;
+                    next = clear + 2;
+                    first = true;
+                } else if (code == clear + 1) {
+                    return true;
+                } else if (first) {
+                    first = false;
+                } else {
+                    if (code > next)
+                        return false;
+                    if (next < 4096 && ++next == (1 << width) && width < 12)
+                        ++width;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // True when the blocks up to the end of the first image's data all lie inside the bytes. Qt
 // decodes a GIF cut short into what it got and the background below, which a truncated JPEG
 // or BMP is not: refused alike.
@@ -234,13 +277,40 @@ bool GifFirstImageWhole(const QByteArray &bytes)
     }
 }
 
+// What is wrong with the first image that Qt's decoder would turn into pixels it never
+// wrote (fuzzers' finds): a frame reaching beyond the logical screen, codes GifCodesDefined
+// refuses. Nothing when the image is sound or there is none.
+std::optional<QString> GifFirstImageFault(const QByteArray &bytes)
+{
+    const auto byteAt = [&](qsizetype at) { return at < bytes.size() ? int(quint8(bytes[at])) : -1; };
+    const auto colourTable = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
+    qsizetype at = 13 + colourTable(byteAt(10));
+    while (byteAt(at) == 0x21) {
+        at += 2;
+        for (int size = byteAt(at); size > 0; size = byteAt(at))
+            at += 1 + size;
+        ++at;
+    }
+    if (byteAt(at) != 0x2C || byteAt(at + 9) < 0)
+        return std::nullopt;
+    const auto word = [&](qsizetype offset) { return qFromLittleEndian<quint16>(bytes.constData() + offset); };
+    if (word(at + 1) + word(at + 5) > word(6) || word(at + 3) + word(at + 7) > word(8))
+        return QStringLiteral("文件已损坏（GIF 的图像超出了它的画布）");
+    at += 10 + colourTable(byteAt(at + 9));
+    if (!GifCodesDefined(bytes, at + 1, byteAt(at)))
+        return QStringLiteral("文件已损坏（GIF 图像数据有错）");
+    return std::nullopt;
+}
+
 QImage DecodeGif(const QByteArray &bytes)
 {
     if (!GifFirstImageWhole(bytes))
         throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+    if (const std::optional<QString> fault = GifFirstImageFault(bytes))
+        throw KnotError(*fault);
     // Qt's reader tells the first frame's size, but the picture it makes is the logical
     // screen the header declares, which a frame of one pixel can lie on.
-    if (bytes.size() >= 10 && (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))) {
+    if (bytes.size() >= 10) { // Qt's reader takes any version after "GIF8"
         const int width = qFromLittleEndian<quint16>(bytes.constData() + 6);
         const int height = qFromLittleEndian<quint16>(bytes.constData() + 8);
         if (!PictureSizeAllowed(width, height))

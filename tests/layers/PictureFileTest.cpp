@@ -607,3 +607,45 @@ TEST(LoadPictureFile, BrokenPluginKindsAreRefusedWithTheirReason)
         EXPECT_TRUE(failure.contains(QString::fromUtf8(c.reason))) << c.name << ": " << qPrintable(failure);
     }
 }
+
+// Qt's GIF decoder leaves pixels it never wrote when a code names a table entry not yet made,
+// the code size is below the format's 2, or the frame reaches past the screen (fuzzers' finds):
+// such files are refused before it.
+TEST(LoadPictureFile, GifsQtWouldDecodeIntoUnwrittenPixelsAreRefused)
+{
+    // A 2 x 1 GIF of 4 colours, code size 2 (3-bit codes: clear 4, end 5, the next entry 6).
+    const auto gif = [](int codeSize, std::initializer_list<int> codes) {
+        QByteArray bytes = QByteArray("GIF89a\x02\x00\x01\x00\xF1\x00\x00", 13) + QByteArray(12, '\xFF');
+        bytes += QByteArray("\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00", 10);
+        bytes += char(codeSize);
+        QByteArray data;
+        quint32 bits = 0;
+        int held = 0;
+        for (const int code : codes) {
+            bits |= quint32(code) << held;
+            for (held += 3; held >= 8; held -= 8, bits >>= 8)
+                data += char(bits & 0xFF);
+        }
+        if (held > 0)
+            data += char(bits & 0xFF);
+        return bytes + char(data.size()) + data + QByteArray("\x00\x3B", 2);
+    };
+    QTemporaryDir dir;
+    const QString good = test::WriteFile(dir.filePath(QStringLiteral("good.gif")), gif(2, {4, 1, 6, 5}));
+    EXPECT_EQ(LoadPictureFile(good).size(), QSize(2, 1));
+    const std::pair<const char *, QByteArray> refused[] = {
+        {"beyond.gif", gif(2, {4, 1, 7, 5})}, // 7 before entry 6 is made
+        {"size0.gif", gif(0, {4, 1, 6, 5})},
+    };
+    for (const auto &[name, bytes] : refused) {
+        const QString failure = LoadFailure(test::WriteFile(dir.filePath(QString::fromLatin1(name)), bytes));
+        EXPECT_TRUE(failure.contains(QStringLiteral("GIF 图像数据有错"))) << name << ": " << qPrintable(failure);
+    }
+    // A frame reaching past the screen's right or bottom edge: Qt leaves screen pixels unwritten.
+    for (const int field : {1, 3}) { // left, top
+        QByteArray beyond = gif(2, {4, 1, 6, 5});
+        qToLittleEndian<quint16>(1, beyond.data() + 25 + field);
+        const QString failure = LoadFailure(test::WriteFile(dir.filePath(QStringLiteral("beyond.gif")), beyond));
+        EXPECT_TRUE(failure.contains(QStringLiteral("超出了它的画布"))) << field << ": " << qPrintable(failure);
+    }
+}

@@ -52,12 +52,13 @@ max_len_of() {
 
 # The runs of the reproducible mode: up to a minute each on a quiet 2-core machine (BMPs can
 # legitimately declare 150 million pixels in a few bytes, and each such run takes a second; a
-# design is read three times and written once per run, about 1,000 runs a second).
+# design is read three times and written once per run, about 1,000 runs a second; the PNG, GIF,
+# WebP and TIFF readers run about 400 to 1,500 times a second).
 runs_of() {
   case $1 in
     ImageEffect | FontLayer) echo 8000 ;;
     Bmp) echo 200000 ;;
-    PluginPicture) echo 200000 ;;
+    PluginPicture) echo 50000 ;;
     DesignFile) echo 40000 ;;
     *) echo 500000 ;;
   esac

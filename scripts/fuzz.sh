@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets of fuzz/ into build-fuzz (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer), runs each target once over its whole corpus (the seeds and every
 # kept reproducer must pass), then fuzzes each for FUZZ_SECONDS seconds (60 unless set).
-#   scripts/fuzz.sh [seconds] [target...]      targets: Jpeg Bmp Icon ImageEffect FontLayer CommandLine DesignFile
+#   scripts/fuzz.sh [seconds] [target...]      targets: Jpeg Bmp Icon PluginPicture ImageEffect FontLayer CommandLine DesignFile
 #   scripts/fuzz.sh ci [target...]
 # (0 seconds: build and run the corpus only). `ci` is what the test command runs: instead of a
 # time, a fixed number of runs from a fixed seed and an empty work corpus, so a run on one
@@ -21,7 +21,7 @@ elif [ $# -gt 0 ] && [ "$1" = ci ]; then
   reproducible=true
   shift
 fi
-all_targets=(Jpeg Bmp Icon ImageEffect FontLayer CommandLine DesignFile)
+all_targets=(Jpeg Bmp Icon PluginPicture ImageEffect FontLayer CommandLine DesignFile)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
@@ -42,7 +42,7 @@ export LSAN_OPTIONS=suppressions=$here/fuzz/lsan.supp
 # settings for the pipeline, a short text, a command line, a design of a few small pictures.
 max_len_of() {
   case $1 in
-    Jpeg | Bmp | DesignFile) echo 8192 ;;
+    Jpeg | Bmp | PluginPicture | DesignFile) echo 8192 ;;
     Icon) echo 4096 ;;
     ImageEffect) echo 2048 ;;
     FontLayer) echo 256 ;;
@@ -52,11 +52,13 @@ max_len_of() {
 
 # The runs of the reproducible mode: up to a minute each on a quiet 2-core machine (BMPs can
 # legitimately declare 150 million pixels in a few bytes, and each such run takes a second; a
-# design is read three times and written once per run, about 1,000 runs a second).
+# design is read three times and written once per run, about 1,000 runs a second; the PNG, GIF,
+# WebP and TIFF readers run about 400 to 1,500 times a second).
 runs_of() {
   case $1 in
     ImageEffect | FontLayer) echo 8000 ;;
     Bmp) echo 200000 ;;
+    PluginPicture) echo 50000 ;;
     DesignFile) echo 40000 ;;
     *) echo 500000 ;;
   esac

@@ -270,8 +270,8 @@ void CheckSourceName(const QString &path, const QString &name, bool fileName)
     if (fileName && (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0))))
         throw KnotError(QStringLiteral("“%1”应为文件名，不能含路径：“%2”").arg(path, name.left(200)));
     if (!IsLoadablePictureName(name))
-        throw KnotError(QStringLiteral("“%1”的“%2”不是能载入的图片文件（扩展名须为 .jpg、.jpeg、.bmp 或 .ico）")
-                            .arg(path, name.left(200)));
+        throw KnotError(QStringLiteral("“%1”的“%2”不是能载入的图片文件（扩展名须为 %3）")
+                            .arg(path, name.left(200), LoadablePictureExtensions()));
 }
 
 void ReadLayer(const Fields &layer, TPlateLayer &out, LayerEntries &entries)

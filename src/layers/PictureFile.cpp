@@ -64,6 +64,16 @@ bool IsLoadablePictureName(const QString &fileName)
     return format && format->decode;
 }
 
+QString LoadablePictureExtensions()
+{
+    QStringList extensions;
+    for (const PictureFormat &format : PictureFormats())
+        if (format.decode)
+            extensions << format.extensions;
+    const QString last = extensions.takeLast();
+    return extensions.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
+}
+
 bool IsSavablePictureName(const QString &fileName)
 {
     const PictureFormat *format = PictureFormatOfName(fileName);
@@ -106,6 +116,14 @@ QImage DecodePictureFile(const SourceFile &source, const QString &shown)
             throw KnotError(QStringLiteral("内存不足"));
         return picture;
     } catch (const KnotError &failure) {
+        // The name picks the decoder, as the help says; a file saved under the wrong
+        // extension is named for what it is, so the user knows the one step that mends it.
+        const PictureFormat *content = PictureFormatOfContent(source.Bytes);
+        if (content && content != format && content->decode)
+            throw KnotError(CannotReadMessage(
+                path, failure.message()
+                          + QStringLiteral("；从内容看这是 %1 文件，把扩展名改为 %1 就能打开")
+                                .arg(content->extensions.constFirst())));
         throw KnotError(CannotReadMessage(path, failure.message()));
     } catch (const std::bad_alloc &) {
         throw KnotError(CannotReadMessage(path, QStringLiteral("内存不足")));

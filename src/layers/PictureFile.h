@@ -10,15 +10,18 @@
 // formats themselves are in layers/PictureFormats.h.
 namespace knot {
 
-// A picture file whose extension is none of ".JPG", ".JPEG", ".BMP" or ".ICO".
+// A picture file whose extension names no format the program reads (PictureFormats).
 class UnsupportedPictureFormat : public KnotError {
 public:
     UnsupportedPictureFormat();
 };
 
 // True when the name's extension (any letter case) names a format an image layer can load:
-// ".JPG", ".JPEG", ".BMP", ".ICO".
+// ".JPG", ".JPEG", ".BMP", ".ICO", ".PNG", ".GIF", ".WEBP", ".TIF", ".TIFF".
 bool IsLoadablePictureName(const QString &fileName);
+
+// The extensions an image layer loads, for a message: ".jpg、.jpeg、... 或 .tiff".
+QString LoadablePictureExtensions();
 
 // True when the name's extension names a format a plate can be written in: ".JPG", ".JPEG",
 // ".BMP" (what the command line accepts for its output).
@@ -48,10 +51,12 @@ SourceFile ReadPictureFile(const QString &path);
 QImage DecodePictureFile(const SourceFile &source, const QString &shown = QString());
 
 // Reads a picture file for an image layer. The extension alone (any letter case) picks
-// the decoder: JPEG for ".JPG" and ".JPEG", BMP for ".BMP", and for ".ICO" the largest
-// image of the icon, with its transparent parts white. The result is a kRasterFormat
-// picture of at least 1 x 1 pixels. Throws UnsupportedPictureFormat for other extensions,
-// KnotError naming the file when it cannot be read or decoded.
+// the decoder: JPEG for ".JPG" and ".JPEG", BMP for ".BMP", for ".ICO" the largest image
+// of the icon, and PNG, GIF (its first frame), WebP and TIFF (its first page) by theirs.
+// Transparent and partly transparent pixels are laid over white: they make no knots. The
+// result is a kRasterFormat picture of at least 1 x 1 pixels. Throws
+// UnsupportedPictureFormat for other extensions, KnotError naming the file when it cannot
+// be read or decoded (a file whose content is another kind the program reads says which).
 QImage LoadPictureFile(const QString &path);
 
 // Saves the plate picture: JPEG when the extension is ".JPG" or ".JPEG" (any letter

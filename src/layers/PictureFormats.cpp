@@ -14,9 +14,12 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 
 namespace knot {
 namespace {
@@ -174,18 +177,174 @@ QImage DecodeIcon(const QByteArray &bytes)
     return OnWhite(largest);
 }
 
-enum { kJpeg, kBmp, kPng, kIcon, kFormatCount };
+// Kinds Qt's image plugins decode (PNG is built into Qt; GIF, WebP and TIFF come from the
+// image format plugins): the declared size is checked before the reader allocates, and only
+// the first image of an animation or a multi-page file is read.
+QImage DecodeWithQt(const QByteArray &bytes, const char *qtFormat, const QString &kindName)
+{
+    QtReader reader(bytes, qtFormat);
+    if (!reader->canRead())
+        throw KnotError(QStringLiteral("文件已损坏或不是 %1 图片").arg(kindName));
+    reader.CheckClaimedSize();
+    const QImage image = reader->read();
+    if (image.isNull())
+        throw KnotError(QStringLiteral("文件已损坏或不是 %1 图片（%2）").arg(kindName, reader->errorString()));
+    // A frame may be larger than its header said.
+    if (!PictureSizeAllowed(image.width(), image.height()))
+        throw KnotError(PictureTooLargeReason(image.width(), image.height()));
+    return ToRaster(image);
+}
+
+QImage DecodePng(const QByteArray &bytes)
+{
+    return DecodeWithQt(bytes, "png", QStringLiteral("PNG"));
+}
+
+// True when every code of the image's LZW data (the sub-blocks from `at`) names a table entry
+// made before it or the one it makes. Qt's decoder follows a code beyond that into table
+// entries never written, so such a file decodes differently each time: refused before it.
+bool GifCodesDefined(const QByteArray &bytes, qsizetype at, int minimumCodeSize)
+{
+    if (minimumCodeSize < 2 || minimumCodeSize > 8)
+        return false; // the format's own bounds; Qt takes 0 and 1, and fills pixels it never wrote
+    const int clear = 1 << minimumCodeSize;
+    int width = minimumCodeSize + 1;
+    int next = clear + 2;
+    bool first = true; // after a clear: the code is a pixel, no entry is made
+    quint32 bits = 0;
+    int held = 0;
+    for (int size = at < bytes.size() ? quint8(bytes[at]) : 0; size != 0 && at + 1 + size <= bytes.size();
+         at += 1 + size, size = at < bytes.size() ? quint8(bytes[at]) : 0) {
+        for (qsizetype i = at + 1; i <= at + size; ++i) {
+            bits |= quint32(quint8(bytes[i])) << held;
+            held += 8;
+            while (held >= width) {
+                const int code = int(bits & ((1u << width) - 1));
+                bits >>= width;
+                held -= width;
+                if (code == clear) {
+                    width = minimumCodeSize + 1;
+                    next = clear + 2;
+                    first = true;
+                } else if (code == clear + 1) {
+                    return true;
+                } else if (first) {
+                    first = false;
+                } else {
+                    if (code > next)
+                        return false;
+                    if (next < 4096 && ++next == (1 << width) && width < 12)
+                        ++width;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// True when the blocks up to the end of the first image's data all lie inside the bytes. Qt
+// decodes a GIF cut short into what it got and the background below, which a truncated JPEG
+// or BMP is not: refused alike.
+bool GifFirstImageWhole(const QByteArray &bytes)
+{
+    const auto byteAt = [&](qsizetype at) { return at < bytes.size() ? int(quint8(bytes[at])) : -1; };
+    const auto colourTable = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
+    // Sub-blocks from `at` to their terminator; the position after it, or -1 past the end.
+    const auto skipSubBlocks = [&](qsizetype at) -> qsizetype {
+        for (int size = byteAt(at); size != 0; size = byteAt(at)) {
+            if (size < 0)
+                return -1;
+            at += 1 + size;
+        }
+        return at + 1;
+    };
+    qsizetype at = 13 + colourTable(byteAt(10));
+    for (;;) {
+        const int introducer = byteAt(at);
+        if (introducer == 0x21) { // an extension: its label, then sub-blocks
+            at = skipSubBlocks(at + 2);
+        } else if (introducer == 0x2C) { // the image: descriptor, table, code size, data
+            const int flags = byteAt(at + 9);
+            if (flags < 0)
+                return false;
+            at += 10 + colourTable(flags) + 1;
+            return skipSubBlocks(at) > 0;
+        } else {
+            return true; // no image, or bytes that are no block: Qt's reader says what is wrong
+        }
+        if (at < 0)
+            return false;
+    }
+}
+
+// What is wrong with the first image that Qt's decoder would turn into pixels it never
+// wrote (fuzzers' finds): a frame reaching beyond the logical screen, codes GifCodesDefined
+// refuses. Nothing when the image is sound or there is none.
+std::optional<QString> GifFirstImageFault(const QByteArray &bytes)
+{
+    const auto byteAt = [&](qsizetype at) { return at < bytes.size() ? int(quint8(bytes[at])) : -1; };
+    const auto colourTable = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
+    qsizetype at = 13 + colourTable(byteAt(10));
+    while (byteAt(at) == 0x21) {
+        at += 2;
+        for (int size = byteAt(at); size > 0; size = byteAt(at))
+            at += 1 + size;
+        ++at;
+    }
+    if (byteAt(at) != 0x2C || byteAt(at + 9) < 0)
+        return std::nullopt;
+    const auto word = [&](qsizetype offset) { return qFromLittleEndian<quint16>(bytes.constData() + offset); };
+    if (word(at + 1) + word(at + 5) > word(6) || word(at + 3) + word(at + 7) > word(8))
+        return QStringLiteral("文件已损坏（GIF 的图像超出了它的画布）");
+    at += 10 + colourTable(byteAt(at + 9));
+    if (!GifCodesDefined(bytes, at + 1, byteAt(at)))
+        return QStringLiteral("文件已损坏（GIF 图像数据有错）");
+    return std::nullopt;
+}
+
+QImage DecodeGif(const QByteArray &bytes)
+{
+    if (!GifFirstImageWhole(bytes))
+        throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+    if (const std::optional<QString> fault = GifFirstImageFault(bytes))
+        throw KnotError(*fault);
+    // Qt's reader tells the first frame's size, but the picture it makes is the logical
+    // screen the header declares, which a frame of one pixel can lie on.
+    if (bytes.size() >= 10) { // Qt's reader takes any version after "GIF8"
+        const int width = qFromLittleEndian<quint16>(bytes.constData() + 6);
+        const int height = qFromLittleEndian<quint16>(bytes.constData() + 8);
+        if (!PictureSizeAllowed(width, height))
+            throw KnotError(PictureTooLargeReason(width, height));
+    }
+    return DecodeWithQt(bytes, "gif", QStringLiteral("GIF"));
+}
+
+QImage DecodeWebp(const QByteArray &bytes)
+{
+    return DecodeWithQt(bytes, "webp", QStringLiteral("WebP"));
+}
+
+QImage DecodeTiff(const QByteArray &bytes)
+{
+    return DecodeWithQt(bytes, "tiff", QStringLiteral("TIFF"));
+}
+
+enum { kJpeg, kBmp, kPng, kIcon, kGif, kWebp, kTiff, kFormatCount };
 
 const std::array<PictureFormat, kFormatCount> &Table()
 {
     static const std::array<PictureFormat, kFormatCount> formats{{
         // In the order of the enum above.
-        {QStringLiteral("JPEG（质量 90）"), {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}, DecodeJpeg,
-         EncodeJpeg},
-        {QStringLiteral("24 位 BMP"), {QStringLiteral(".bmp")}, DecodeBmp, EncodeBmp},
-        // Written only: the program does not load PNG pictures yet.
-        {QStringLiteral("PNG（无损）"), {QStringLiteral(".png")}, nullptr, WritePlatePng},
-        {QStringLiteral("图标"), {QStringLiteral(".ico")}, DecodeIcon, nullptr},
+        {QStringLiteral("JPEG（质量 90）"), QStringLiteral("JPEG 图片文件"),
+         {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}, DecodeJpeg, EncodeJpeg},
+        {QStringLiteral("24 位 BMP"), QStringLiteral("位图文件"), {QStringLiteral(".bmp")}, DecodeBmp, EncodeBmp},
+        {QStringLiteral("PNG（无损）"), QStringLiteral("PNG 图片文件"), {QStringLiteral(".png")}, DecodePng,
+         WritePlatePng},
+        {QStringLiteral("图标"), QStringLiteral("图标文件"), {QStringLiteral(".ico")}, DecodeIcon, nullptr},
+        {QStringLiteral("GIF（第一帧）"), QStringLiteral("GIF 图片文件"), {QStringLiteral(".gif")}, DecodeGif, nullptr},
+        {QStringLiteral("WebP"), QStringLiteral("WebP 图片文件"), {QStringLiteral(".webp")}, DecodeWebp, nullptr},
+        {QStringLiteral("TIFF（第一页）"), QStringLiteral("TIFF 图片文件"),
+         {QStringLiteral(".tif"), QStringLiteral(".tiff")}, DecodeTiff, nullptr},
     }};
     return formats;
 }
@@ -214,6 +373,29 @@ const PictureFormat *PictureFormatOfName(const QString &fileName)
             if (extension == own.toUpper())
                 return &format;
     return nullptr;
+}
+
+const PictureFormat *PictureFormatOfContent(const QByteArray &bytes)
+{
+    const auto at = [&](qsizetype offset, const char *magic) {
+        return bytes.mid(offset, qsizetype(std::strlen(magic))) == magic;
+    };
+    int kind = -1;
+    if (at(0, "\xFF\xD8\xFF"))
+        kind = kJpeg;
+    else if (at(0, "BM"))
+        kind = kBmp;
+    else if (at(0, "\x89PNG\r\n\x1A\n"))
+        kind = kPng;
+    else if (bytes.startsWith(QByteArray("\0\0\1\0", 4)))
+        kind = kIcon;
+    else if (at(0, "GIF87a") || at(0, "GIF89a"))
+        kind = kGif;
+    else if (at(0, "RIFF") && at(8, "WEBP"))
+        kind = kWebp;
+    else if (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))
+        kind = kTiff;
+    return kind < 0 ? nullptr : &Table()[size_t(kind)];
 }
 
 const PictureFormat &PlateSaveFormatOf(const QString &fileName)

@@ -15,6 +15,7 @@ namespace knot {
 
 struct PictureFormat {
     QString description;    // as the command line's help names it: "24 位 BMP"
+    QString fileKind;       // as a file dialog's filter names it: "位图文件"
     QStringList extensions; // lower-case, with the dot; the first is the one names are given
     // The file's whole contents to a kRasterFormat picture of at least 1 x 1 pixels; nullptr
     // when the program does not read this kind.
@@ -25,7 +26,7 @@ struct PictureFormat {
     // punctuation: the one caller that knows the file's name adds it.
 };
 
-// JPEG, BMP, PNG, icon, in the order help texts list them.
+// JPEG, BMP, PNG, icon, GIF, WebP, TIFF, in the order help texts list them.
 std::span<const PictureFormat> PictureFormats();
 
 // The extension of a file name: from the last dot of its file part (never of a folder) to
@@ -34,6 +35,11 @@ QString UpperExtension(const QString &fileName);
 
 // The format whose extensions include the name's (any letter case); nullptr when none does.
 const PictureFormat *PictureFormatOfName(const QString &fileName);
+
+// The format the bytes are by their first bytes, whatever the file is named; nullptr when
+// they look like none of the table's. Only for telling a user what a mislabelled file is:
+// decoding always goes by the name.
+const PictureFormat *PictureFormatOfContent(const QByteArray &bytes);
 
 // What a plate picture saved under this name is written as: the named format when it can be
 // written, a 24-bit BMP under the name given otherwise.

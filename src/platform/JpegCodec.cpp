@@ -3,10 +3,12 @@
 #include "platform/Error.h"
 #include "platform/PictureReadErrors.h"
 #include "platform/Raster.h"
+#include "platform/RasterBlock.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -222,6 +224,20 @@ bool DecodeRows(JpegReader &reader, uchar *bits, qsizetype bytesPerLine)
     return true;
 }
 
+// The decoded picture's memory. Fresh pages are costly to fault in (about half of loading a
+// 4000 x 3000 photo went to its 12,000 pages of 4 KB): a large picture lies in a block of
+// whole huge pages instead, which faults in a few dozen times.
+QImage FreshRaster(int width, int height)
+{
+    RasterBlock *block = RasterBlock::Create(RasterBlock::Bytes(width, height));
+    try {
+        return block->Picture(width, height);
+    } catch (...) {
+        RasterBlock::Destroy(block);
+        throw;
+    }
+}
+
 [[noreturn]] void ThrowDecodeFailure(const JpegReader &reader)
 {
     if (reader.errors.truncated)
@@ -363,9 +379,12 @@ QImage DecodeJpeg(const QByteArray &data)
     if (!StartDecompress(reader))
         ThrowDecodeFailure(reader);
 
-    QImage picture(int(reader.cinfo.output_width), int(reader.cinfo.output_height), kRasterFormat);
-    if (picture.isNull())
+    QImage picture;
+    try {
+        picture = FreshRaster(int(reader.cinfo.output_width), int(reader.cinfo.output_height));
+    } catch (const std::bad_alloc &) {
         throw KnotError(QStringLiteral("内存不足，无法容纳 %1 × %2 像素的图片").arg(width).arg(height));
+    }
     if (!DecodeRows(reader, picture.bits(), picture.bytesPerLine()))
         ThrowDecodeFailure(reader);
     return picture;

@@ -54,6 +54,26 @@ const SaveFilter kSaveFilters[] = {{QStringLiteral("JPEG 图片文件 (*.jpg)"),
                                    {QStringLiteral("位图文件 (*.bmp)"), QStringLiteral(".bmp")},
                                    {QStringLiteral("PNG 图片文件 (*.png)"), QStringLiteral(".png")}};
 
+// Every kind an image layer loads, first all together, then each on its own, from the one
+// table of file kinds. The dialog's filters only narrow the list: the name still picks the
+// decoder.
+QStringList OpenFilters()
+{
+    QStringList all;
+    QStringList filters;
+    for (const knot::PictureFormat &format : knot::PictureFormats()) {
+        if (!format.decode)
+            continue;
+        QStringList patterns;
+        for (const QString &extension : format.extensions)
+            patterns << u'*' + extension;
+        all << patterns;
+        filters << QStringLiteral("%1 (%2)").arg(format.fileKind, patterns.join(u' '));
+    }
+    filters.prepend(QStringLiteral("全部图片 (%1)").arg(all.join(u' ')));
+    return filters;
+}
+
 } // namespace
 
 // Widget dialogs, so that the icon provider and the preview apply and tests can drive them.
@@ -81,9 +101,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget *parent)
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setOption(QFileDialog::ReadOnly, false);
-    setNameFilters({QStringLiteral("全部 (*.jpg *.jpeg *.bmp *.ico)"), QStringLiteral("JPEG 图片文件 (*.jpg)"),
-                    QStringLiteral("JPEG 图片文件 (*.jpeg)"), QStringLiteral("位图文件 (*.bmp)"),
-                    QStringLiteral("Icons 图标文件 (*.ico)")});
+    setNameFilters(OpenFilters());
 
     FPreview->setObjectName(QStringLiteral("PicturePreview"));
     FPreview->setFixedSize(kPreviewSide, kPreviewSide);

@@ -641,7 +641,7 @@ TEST(DesignFile, RefusesWhatIsNotAWholeDesignWithinItsLimits)
         {"source name leaves", WithValue({"layers", 1, "source", "entry"}, QStringLiteral("/tmp/a.jpg")), "可能指向压缩包之外"},
         {"missing raster", WithValue({"layers", 0, "raster"}, QStringLiteral("rasters/9.png")), "缺少“rasters/9.png”"},
         {"file name with a folder", WithValue({"layers", 1, "source", "fileName"}, QStringLiteral("../a.jpg")), "不能含路径"},
-        {"file name of no picture", WithValue({"layers", 1, "source", "fileName"}, QStringLiteral("a.png")), "不是能载入的图片文件"},
+        {"file name of no picture", WithValue({"layers", 1, "source", "fileName"}, QStringLiteral("a.pcx")), "不是能载入的图片文件"},
 
         // The pictures.
         {"source that is no JPEG", WithEntries([](auto &e) { Named(e, "sources/1.jpg").bytes = "garbage"; }),

@@ -79,8 +79,13 @@ TEST(PictureFileNames, OneTableAnswersEveryCaller)
         {"x.Bmp", true, true, "x.Bmp"},
         {"icon.ico", true, false, "icon.ico.jpg"},
         {"icon.ICO", true, false, "icon.ICO.jpg"},
-        {"plate.png", false, true, "plate.png"},
-        {"plate.gif", false, false, "plate.gif.jpg"},
+        {"plate.png", true, true, "plate.png"},
+        {"logo.PNG", true, true, "logo.PNG"},
+        {"plate.gif", true, false, "plate.gif.jpg"},
+        {"photo.webp", true, false, "photo.webp.jpg"},
+        {"scan.tif", true, false, "scan.tif.jpg"},
+        {"scan.TIFF", true, false, "scan.TIFF.jpg"},
+        {"plate.pcx", false, false, "plate.pcx.jpg"},
         {"plate", false, false, "plate.jpg"},
         {"plate.jpg.bak", false, false, "plate.jpg.bak.jpg"},
         {"a.b.c.jpg", true, true, "a.b.c.jpg"},
@@ -205,7 +210,7 @@ TEST(LoadPictureFile, OtherExtensionsAreRefusedWithTheMessage)
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("dir.bmp"));
     const QByteArray png = Encoded(Plate(8, 8), "png");
-    for (const char *name : {"a.gif", "a.png", "a.PNG", "noextension", "a.jpg.txt", "a.jp", "dir.bmp/photo"}) {
+    for (const char *name : {"a.pcx", "a.psd", "a.PSD", "a.png.txt", "noextension", "a.jpg.txt", "a.jp", "dir.bmp/photo"}) {
         const QString path = test::WriteFile(dir.filePath(QString::fromLatin1(name)), png);
         try {
             LoadPictureFile(path);
@@ -231,6 +236,7 @@ TEST(LoadPictureFile, ContentNotMatchingItsExtensionFailsCleanly)
         {"photo.Jpeg", png},
         {"photo.bmp", png},
         {"photo.ico", png},
+        {"photo.gif", png},
         {"picture.bmp", Encoded(picture, "jpeg")},
         {"empty.bmp", QByteArray()},
         {"empty.ico", QByteArray()},
@@ -380,5 +386,266 @@ TEST(LoadPictureFile, WideMasksBesideNarrowOnesLoadOrAreRefused)
         } catch (const KnotError &) {
             // refusing such a file is as good as reading it
         }
+    }
+}
+
+// ---- the kinds Qt's image plugins read: PNG, GIF, WebP, TIFF ----
+
+namespace {
+
+QByteArray Written(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << qPrintable(writer.errorString());
+    return bytes;
+}
+
+// Colours from a palette of 100, in a pattern no row or column repeats.
+const QList<QRgb> &Palette()
+{
+    static const QList<QRgb> colours = [] {
+        QList<QRgb> list;
+        for (int i = 0; i < 100; ++i)
+            list << qRgb((i * 37) & 255, (i * 91 + 20) & 255, 255 - i * 2);
+        list[0] = qRgb(255, 255, 255);
+        list[1] = qRgb(0, 0, 0);
+        return list;
+    }();
+    return colours;
+}
+
+int PaletteIndex(int x, int y)
+{
+    return (x * 7 + y * y * 3 + x * y) % 100;
+}
+
+QImage PalettePicture(int width, int height)
+{
+    QImage picture = NewRaster(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, Palette()[PaletteIndex(x, y)]);
+    return picture;
+}
+
+QByteArray PaletteIndices(int width, int height)
+{
+    QByteArray indices;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            indices += char(PaletteIndex(x, y));
+    return indices;
+}
+
+quint32 Crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The PNG with the size its header declares changed (its checksum made right again).
+QByteArray PngDeclaring(QByteArray png, quint32 width, quint32 height)
+{
+    qToBigEndian<quint32>(width, png.data() + 16);
+    qToBigEndian<quint32>(height, png.data() + 20);
+    qToBigEndian<quint32>(Crc32(png.mid(12, 17)), png.data() + 29);
+    return png;
+}
+
+// The GIF with its logical screen (what Qt's reader allocates) changed, its frames not.
+QByteArray GifScreen(QByteArray gif, quint16 width, quint16 height)
+{
+    qToLittleEndian<quint16>(width, gif.data() + 6);
+    qToLittleEndian<quint16>(height, gif.data() + 8);
+    return gif;
+}
+
+// The little-endian TIFF with the width its first directory declares changed.
+QByteArray TiffDeclaringWidth(QByteArray tiff, quint32 width)
+{
+    EXPECT_TRUE(tiff.startsWith("II"));
+    const quint32 directory = qFromLittleEndian<quint32>(tiff.constData() + 4);
+    const int entries = qFromLittleEndian<quint16>(tiff.constData() + directory);
+    for (int i = 0; i < entries; ++i) {
+        char *entry = tiff.data() + directory + 2 + 12 * i;
+        if (qFromLittleEndian<quint16>(entry) != 256)
+            continue;
+        qToLittleEndian<quint16>(4, entry + 2); // LONG
+        qToLittleEndian<quint32>(width, entry + 8);
+        return tiff;
+    }
+    ADD_FAILURE() << "no width in the TIFF";
+    return tiff;
+}
+
+// The lossless WebP with the size its header declares changed.
+QByteArray WebpDeclaring(QByteArray webp, quint32 width, quint32 height)
+{
+    EXPECT_EQ(webp.mid(12, 4), QByteArray("VP8L"));
+    const quint32 bits = (width - 1) | ((height - 1) << 14) | (quint32(quint8(webp[24])) >> 4 << 28);
+    qToLittleEndian<quint32>(bits, webp.data() + 21);
+    return webp;
+}
+
+} // namespace
+
+// Each kind from files Qt writes (GIF: made here), read back pixel for pixel; opaque pictures
+// come out exactly as written.
+TEST(LoadPictureFile, PluginKindsReadBackExactly)
+{
+    const QImage picture = PalettePicture(23, 17);
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"logo.png", Written(picture, "png")},
+        {"logo.PNG", Written(picture.convertToFormat(QImage::Format_Indexed8), "png")},
+        {"logo.gif", test::GifOf(23, 17, Palette(), {PaletteIndices(23, 17)})},
+        {"photo.webp", Written(picture, "webp", 100)}, // 100: lossless
+        {"scan.tif", Written(picture, "tiff")},
+        {"scan.tiff", Written(picture.convertToFormat(QImage::Format_ARGB32), "tiff")},
+    };
+    QTemporaryDir dir;
+    for (const auto &[name, bytes] : cases) {
+        const QImage read = LoadPictureFile(test::WriteFile(dir.filePath(QString::fromLatin1(name)), bytes));
+        EXPECT_EQ(read.format(), kRasterFormat) << name;
+        EXPECT_EQ(read, picture) << name;
+    }
+}
+
+TEST(LoadPictureFile, GifReadsItsFirstFrame)
+{
+    QByteArray second = PaletteIndices(9, 5);
+    for (char &index : second)
+        index = char((quint8(index) + 50) % 100);
+    QTemporaryDir dir;
+    const QString path = test::WriteFile(dir.filePath(QStringLiteral("moving.gif")),
+                                         test::GifOf(9, 5, Palette(), {PaletteIndices(9, 5), second}));
+    EXPECT_EQ(LoadPictureFile(path), PalettePicture(9, 5));
+}
+
+// Logos come with transparent backgrounds: transparent is white, no knot; partly
+// transparent pixels are laid over white, as the picture looks on a white page.
+TEST(LoadPictureFile, TransparentPixelsAreWhite)
+{
+    QImage logo(4, 1, QImage::Format_ARGB32);
+    logo.setPixel(0, 0, qRgba(200, 0, 0, 255));
+    logo.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    logo.setPixel(2, 0, qRgba(30, 60, 90, 0));
+    logo.setPixel(3, 0, qRgba(0, 0, 0, 128));
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"logo.png", Written(logo, "png")},
+        {"logo.webp", Written(logo, "webp", 100)},
+        {"logo.tif", Written(logo, "tiff")},
+        {"logo.gif", test::GifOf(4, 1, {qRgb(200, 0, 0), qRgb(0, 0, 0), qRgb(127, 127, 127)},
+                                 {QByteArray("\x00\x01\x01\x02", 4)}, 1)},
+    };
+    QTemporaryDir dir;
+    for (const auto &[name, bytes] : cases) {
+        const QImage read = LoadPictureFile(test::WriteFile(dir.filePath(QString::fromLatin1(name)), bytes));
+        ASSERT_EQ(read.size(), QSize(4, 1)) << name;
+        EXPECT_EQ(read.pixel(0, 0), qRgb(200, 0, 0)) << name;
+        EXPECT_EQ(read.pixel(1, 0), kWhitePixel) << name;
+        EXPECT_EQ(read.pixel(2, 0), kWhitePixel) << name;
+        const QRgb half = read.pixel(3, 0);
+        EXPECT_NEAR(qRed(half), 127, 1) << name;
+        EXPECT_TRUE(qRed(half) == qGreen(half) && qGreen(half) == qBlue(half)) << name;
+    }
+}
+
+// Broken, cut short, mislabelled and oversized files of the new kinds: each refused with its
+// reason, naming the file once; an oversized one before any pixel memory is taken (Qt's own
+// refusal would not say "太大").
+TEST(LoadPictureFile, BrokenPluginKindsAreRefusedWithTheirReason)
+{
+    const QImage picture = PalettePicture(40, 30);
+    const QByteArray png = Written(picture, "png");
+    const QByteArray gif = test::GifOf(40, 30, Palette(), {PaletteIndices(40, 30)});
+    const QByteArray webp = Written(picture, "webp", 100);
+    const QByteArray tiff = Written(picture, "tiff");
+    const QByteArray jpeg = Written(picture, "jpeg");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        const char *reason; // a part of the message
+    };
+    const Case cases[] = {
+        {"cut.png", png.left(png.size() / 2), "PNG"},
+        {"cut.gif", gif.left(gif.size() / 2), "不完整"},
+        {"cut-in-extension.gif", test::GifOf(2, 2, Palette(), {PaletteIndices(2, 2)}, 0).left(13 + 384 + 5), "不完整"},
+        {"cut.webp", webp.left(webp.size() / 2), "WebP"},
+        {"cut.tif", tiff.left(tiff.size() / 2), "TIFF"},
+        {"header.png", png.left(20), "PNG"},
+        {"header.gif", gif.left(10), "GIF"},
+        {"words.webp", "RIFF and some words, no picture", "WebP"},
+        {"words.tiff", "II* and some words", "TIFF"},
+        {"empty.png", QByteArray(), "空的"},
+        {"empty.gif", QByteArray(), "空的"},
+        {"photo.png", jpeg, "从内容看这是 .jpg 文件，把扩展名改为 .jpg 就能打开"},
+        {"logo.jpg", png, "从内容看这是 .png 文件"},
+        {"logo.gif", webp, "从内容看这是 .webp 文件"},
+        {"scan.png", tiff, "从内容看这是 .tif 文件"},
+        {"anim.webp", gif, "从内容看这是 .gif 文件"},
+        {"wide.png", PngDeclaring(png, 30001, 1), "太大（30001 × 1 像素）"},
+        {"huge.png", PngDeclaring(png, 30000, 30000), "太大（30000 × 30000 像素）"},
+        {"wide.gif", test::GifOf(40000, 1, Palette(), {QByteArray(40000, '\0')}), "太大（40000 × 1 像素）"},
+        {"screen.gif", GifScreen(test::GifOf(1, 1, Palette(), {QByteArray(1, '\0')}), 40000, 2), "太大（40000 × 2 像素）"},
+        {"huge.webp", WebpDeclaring(webp, 16384, 16384), "太大（16384 × 16384 像素）"},
+        {"wide.tif", TiffDeclaringWidth(tiff, 40000), "太大（40000 × 30 像素）"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString failure = LoadFailure(test::WriteFile(dir.filePath(QString::fromLatin1(c.name)), c.bytes));
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("无法读取图片文件"))) << c.name << ": " << qPrintable(failure);
+        EXPECT_EQ(failure.count(QString::fromLatin1(c.name)), 1) << c.name << ": " << qPrintable(failure);
+        EXPECT_TRUE(failure.contains(QString::fromUtf8(c.reason))) << c.name << ": " << qPrintable(failure);
+    }
+}
+
+// Qt's GIF decoder leaves pixels it never wrote when a code names a table entry not yet made,
+// the code size is below the format's 2, or the frame reaches past the screen (fuzzers' finds):
+// such files are refused before it.
+TEST(LoadPictureFile, GifsQtWouldDecodeIntoUnwrittenPixelsAreRefused)
+{
+    // A 2 x 1 GIF of 4 colours, code size 2 (3-bit codes: clear 4, end 5, the next entry 6).
+    const auto gif = [](int codeSize, std::initializer_list<int> codes) {
+        QByteArray bytes = QByteArray("GIF89a\x02\x00\x01\x00\xF1\x00\x00", 13) + QByteArray(12, '\xFF');
+        bytes += QByteArray("\x2C\x00\x00\x00\x00\x02\x00\x01\x00\x00", 10);
+        bytes += char(codeSize);
+        QByteArray data;
+        quint32 bits = 0;
+        int held = 0;
+        for (const int code : codes) {
+            bits |= quint32(code) << held;
+            for (held += 3; held >= 8; held -= 8, bits >>= 8)
+                data += char(bits & 0xFF);
+        }
+        if (held > 0)
+            data += char(bits & 0xFF);
+        return bytes + char(data.size()) + data + QByteArray("\x00\x3B", 2);
+    };
+    QTemporaryDir dir;
+    const QString good = test::WriteFile(dir.filePath(QStringLiteral("good.gif")), gif(2, {4, 1, 6, 5}));
+    EXPECT_EQ(LoadPictureFile(good).size(), QSize(2, 1));
+    const std::pair<const char *, QByteArray> refused[] = {
+        {"beyond.gif", gif(2, {4, 1, 7, 5})}, // 7 before entry 6 is made
+        {"size0.gif", gif(0, {4, 1, 6, 5})},
+    };
+    for (const auto &[name, bytes] : refused) {
+        const QString failure = LoadFailure(test::WriteFile(dir.filePath(QString::fromLatin1(name)), bytes));
+        EXPECT_TRUE(failure.contains(QStringLiteral("GIF 图像数据有错"))) << name << ": " << qPrintable(failure);
+    }
+    // A frame reaching past the screen's right or bottom edge: Qt leaves screen pixels unwritten.
+    for (const int field : {1, 3}) { // left, top
+        QByteArray beyond = gif(2, {4, 1, 6, 5});
+        qToLittleEndian<quint16>(1, beyond.data() + 25 + field);
+        const QString failure = LoadFailure(test::WriteFile(dir.filePath(QStringLiteral("beyond.gif")), beyond));
+        EXPECT_TRUE(failure.contains(QStringLiteral("超出了它的画布"))) << field << ": " << qPrintable(failure);
     }
 }

@@ -15,6 +15,12 @@ QByteArray Encoded(const QImage &image, const char *format);
 // together and each image's offset moved past the longer directory.
 QByteArray IconOf(const QList<QImage> &images);
 
+// A GIF whose frames each cover the whole width x height screen, one palette index (below
+// 128) per pixel, row by row; `transparent` (when 0 or more) is the index every frame
+// leaves transparent. Qt writes no GIF, so the tests make their own.
+QByteArray GifOf(int width, int height, const QList<QRgb> &palette, const QList<QByteArray> &frames,
+                 int transparent = -1);
+
 // Writes the bytes to the path (the test fails if it cannot) and gives the path back.
 QString WriteFile(const QString &path, const QByteArray &bytes);
 

@@ -55,7 +55,7 @@ private slots:
     void messageBoxesAreTitledWithTheProduct()
     {
         QTemporaryDir dir;
-        const QString gif = dir.filePath(QStringLiteral("a.gif"));
+        const QString gif = dir.filePath(QStringLiteral("a.pcx"));
         QFile file(gif);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("GIF89a");

@@ -483,7 +483,7 @@ private slots:
         QTest::mouseClick(Get<QPushButton>("btnDeleteLayer"), Qt::LeftButton);
         QCOMPARE(Edit("edtImageAngle")->text(), QStringLiteral("90")); // the first layer's, current again
 
-        QFile gif(dir.filePath(QStringLiteral("a.gif")));
+        QFile gif(dir.filePath(QStringLiteral("a.pcx")));
         QVERIFY(gif.open(QIODevice::WriteOnly));
         gif.write("GIF89a");
         gif.close();

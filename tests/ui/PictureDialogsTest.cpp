@@ -100,13 +100,15 @@ private slots:
     void theOpenDialogPreviewsTheFileUnderTheCursor()
     {
         QTemporaryDir folder;
-        const auto picture = [&](const QString &name, QSize size) {
+        const auto picture = [&](const QString &name, QSize size, const char *format = "BMP") {
             QImage image(size, QImage::Format_RGB32);
             image.fill(Qt::black);
-            QVERIFY(image.save(folder.filePath(name), "BMP"));
+            QVERIFY(image.save(folder.filePath(name), format));
         };
         picture(QStringLiteral("small.bmp"), QSize(10, 6));
         picture(QStringLiteral("wide.bmp"), QSize(400, 100));
+        picture(QStringLiteral("logo.png"), QSize(12, 7), "PNG");
+        picture(QStringLiteral("scan.tiff"), QSize(5, 9), "TIFF");
         WriteFile(folder.filePath(QStringLiteral("broken.jpg")), "not a picture at all");
         bool answered = false;
         answers->SetFileAnswer([&](QFileDialog &dialog) {
@@ -132,6 +134,11 @@ private slots:
                      qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
             QCOMPARE(shown.height(), shown.width() / 4);
             QCOMPARE(size->text(), QStringLiteral("400 × 100"));
+            // The first filter lists every kind a layer loads.
+            pick(QStringLiteral("logo.png"));
+            QCOMPARE(size->text(), QStringLiteral("12 × 7"));
+            pick(QStringLiteral("scan.tiff"));
+            QCOMPARE(size->text(), QStringLiteral("5 × 9"));
             pick(QStringLiteral("broken.jpg")); // no error box from a preview
             QVERIFY(preview->pixmap().isNull());
             answered = true;

@@ -45,7 +45,7 @@ FittedPicture FitPictureForPlate(const QImage &Picture, const TPlateGridData &Pl
 
 // A shrunk picture is kept as a BMP of itself, named after the file it came from, so the
 // layer list and a saved design still say which picture it is.
-SourceFile ShrunkSource(const QImage &Picture, const QString &FileName)
+static SourceFile ShrunkSource(const QImage &Picture, const QString &FileName)
 {
     SourceFile source{QFileInfo(FileName).completeBaseName() + QStringLiteral("（缩小）.bmp"), {}};
     QBuffer buffer(&source.Bytes);
@@ -88,5 +88,5 @@ void TFitPictureCommand::AddFittedPicture(const QString &FileName)
     const knot::SourceFile file = knot::ReadPictureFile(FileName);
     const QImage picture = knot::DecodePictureFile(file, FileName);
     const knot::FittedPicture fitted = knot::FitPictureForPlate(picture, FDocument.Plate().PlateData());
-    FDocument.AddImageLayer(fitted.Data, fitted.Picture, fitted.Shrunk ? ShrunkSource(fitted.Picture, FileName) : file);
+    FDocument.AddImageLayer(fitted.Data, fitted.Picture, fitted.Shrunk ? knot::ShrunkSource(fitted.Picture, FileName) : file);
 }

@@ -204,6 +204,23 @@ void TfrmImageEffect::RefreshPreview()
         RenderPreview();
 }
 
+void TfrmImageEffect::ShowRenderedPreview(const QImage &Rendered)
+{
+    FResult = Rendered; // shared: the next render writes fresh memory, never the layer's
+    FResultSize = Rendered.size();
+    ShowResult();
+    ShowSizeLine(FResultSize);
+}
+
+void TfrmImageEffect::ShowSizeLine(const QSize &size)
+{
+    FStatusPanel->setText(QStringLiteral("图片大小：%1x%2 (原始大小：%3x%4)")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(FSourceBitmap.width())
+                              .arg(FSourceBitmap.height()));
+}
+
 void TfrmImageEffect::RenderPreview()
 {
     TImageEffectData data;
@@ -226,11 +243,7 @@ void TfrmImageEffect::RenderPreview()
     }
     FResultSize = size;
     ShowResult();
-    FStatusPanel->setText(QStringLiteral("图片大小：%1x%2 (原始大小：%3x%4)")
-                              .arg(size.width())
-                              .arg(size.height())
-                              .arg(FSourceBitmap.width())
-                              .arg(FSourceBitmap.height()));
+    ShowSizeLine(size);
 }
 
 void TfrmImageEffect::ShowResult()

@@ -47,6 +47,9 @@ public:
     // Throws KnotError, with the preview and the size line as they were, when the pipeline
     // refuses (a source one pixel wide or high at angle 0 or 360). Called while one of the
     // dialog's own handlers runs, it renders once when that handler ends.
+    // Shows Rendered, which the caller knows to be what the source and the settings make, as
+    // the preview without rendering it again: a photo's layer raster costs a whole pass.
+    void ShowRenderedPreview(const QImage &Rendered);
     void RefreshPreview();
     // The settings the controls show.
     void GetEffectData(TImageEffectData &Data) const;
@@ -88,6 +91,7 @@ private:
     void RenderPreview();
     // Puts the result on screen as the toggle 显示结点 asks.
     void ShowResult();
+    void ShowSizeLine(const QSize &size);
     QScrollBar *ScrollBarOf(const QLineEdit *Edit) const;
     QLineEdit *ValueEdit(const QObject *Object) const;
     // Runs one handler; the preview it asks for is rendered once when the outermost

@@ -684,7 +684,12 @@ void TfrmMain::btnMoreSetClick()
     frmImageEffect->SetSourceBitmap(source);
     frmImageEffect->SetPlate(Plate().PlateData());
     frmImageEffect->SetEffectData(data);
-    frmImageEffect->RefreshPreview();
+    // A layer without knot edits is what its record renders: the dialog opens on it at once.
+    const TPlateLayer layer = Plate().Layer(Plate().LayerIndex());
+    if (!layer.Edited && !layer.Raster.isNull())
+        frmImageEffect->ShowRenderedPreview(layer.Raster);
+    else
+        frmImageEffect->RefreshPreview();
     frmImageEffect->exec();
     if (!frmImageEffect->Accepted)
         return;

@@ -4,6 +4,8 @@
 #include "platform/Raster.h"
 #include "ui/Application.h"
 #include "ui/ColorBox.h"
+#include "ui/ImageEffectDialog.h"
+#include "layers/ImageEffect.h"
 #include "ui/OwnerDrawListBox.h"
 #include "ui/Shell.h"
 #include "ui/UpDown.h"
@@ -946,6 +948,36 @@ private slots:
     {
         auto *box = Get<QComboBox>("cbxFontName");
         QCOMPARE(box->view()->sizeHintForRow(0), 12);
+    }
+
+    // The dialog opens on the layer's own raster when that is what the record renders, and
+    // renders afresh once knot edits made the raster differ.
+    void theAdjustmentDialogOpensOnWhatTheLayerShows()
+    {
+        AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("open.bmp"), 8, 8));
+        TKnotImageLayerData data;
+        Plate().GetImageLayerData(data);
+        QImage source;
+        Plate().GetImageLayerSource(source);
+        QImage rendered;
+        knot::ApplyImageEffect(data, source, rendered);
+
+        const auto preview = [&] {
+            QImage shown;
+            Adjust([&](QWidget &dialog) {
+                shown = qobject_cast<TfrmImageEffect *>(&dialog)->Preview();
+                QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::LeftButton);
+            });
+            return shown;
+        };
+        QImage shown = preview();
+        QCOMPARE(shown, rendered);
+        QCOMPARE(shown.constBits(), Plate().LayerBitmap(Plate().LayerIndex()).constBits());
+
+        Click(Qt::LeftButton, Qt::ControlModifier, KnotCentre(8, 1)); // a white knot painted
+        QVERIFY(Plate().LayerBitmap(Plate().LayerIndex()) != rendered);
+        shown = preview();
+        QCOMPARE(shown, rendered);
     }
 
     void theAdjustmentDialogChangesTheLayerOnlyOnOk_data()

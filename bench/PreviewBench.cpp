@@ -5,7 +5,8 @@
 // timed), each timed in pairs with copying the source's bytes with memcpy into a buffer written
 // before (the pair's order alternates). The reported time is the case's; x_memcpy is the median
 // of the pairs' ratios. Repetitions run interleaved. BM_OpenDialogCopyingSource opens as the
-// designer did before the dialog shared the plate's source: with a copy of it.
+// designer did before the dialog shared the plate's source and opened on the layer's raster:
+// with a copy of the source and a pass of the pipeline.
 #include "NoisePhoto.h"
 #include "PairedTiming.h"
 #include "plate/PlateModel.h"
@@ -98,13 +99,15 @@ void OpenDialog(benchmark::State &state, bool copySource)
     for (auto _ : state) {
         openFirst = !openFirst;
         const auto open = [&] {
+            if (!copySource) {
+                dialog.ShowLayer(plate);
+                return;
+            }
             TKnotImageLayerData data;
             plate.GetImageLayerData(data);
             QImage source;
             plate.GetImageLayerSource(source);
-            if (copySource)
-                source = source.copy();
-            dialog.SetSourceBitmap(source);
+            dialog.SetSourceBitmap(source.copy());
             dialog.SetPlate(plate.PlateData());
             dialog.SetEffectData(data);
             dialog.RefreshPreview();
@@ -134,6 +137,7 @@ void BM_OpenDialogCopyingSource(benchmark::State &state) { OpenDialog(state, tru
 BENCHMARK(BM_OpenDialog)
     ->Arg(25)
     ->Arg(100)
+    ->Iterations(20) // the untimed showing between openings would run for minutes
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -141,6 +145,7 @@ BENCHMARK(BM_OpenDialog)
 BENCHMARK(BM_OpenDialogCopyingSource)
     ->Arg(25)
     ->Arg(100)
+    ->Iterations(20) // the untimed showing between openings would run for minutes
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -4,6 +4,7 @@
 #include "layers/ImageEffect.h"
 #include "layers/PictureFit.h"
 #include "plate/KnotDrawing.h"
+#include "plate/PlateModel.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
 #include "plate/SettingRanges.h"
@@ -202,6 +203,22 @@ void TfrmImageEffect::RefreshPreview()
         FPreviewWanted = true;
     else
         RenderPreview();
+}
+
+void TfrmImageEffect::ShowLayer(const TPlateModel &Plate)
+{
+    TKnotImageLayerData data;
+    Plate.GetImageLayerData(data);
+    QImage source;
+    Plate.GetImageLayerSource(source);
+    SetSourceBitmap(source);
+    SetPlate(Plate.PlateData());
+    SetEffectData(data);
+    const TPlateLayer layer = Plate.Layer(Plate.LayerIndex());
+    if (!layer.Edited && !layer.Raster.isNull())
+        ShowRenderedPreview(layer.Raster);
+    else
+        RefreshPreview();
 }
 
 void TfrmImageEffect::ShowRenderedPreview(const QImage &Rendered)

@@ -27,8 +27,10 @@ class TfrmImageEffect;
 // modally again and again; its size, place and lock carry over between showings.
 //
 // The owner hands in the layer's source picture, the plate and the settings, calls
-// RefreshPreview, runs exec(), and reads the settings back with GetEffectData when Accepted is
+// RefreshPreview (or ShowLayer for all of it), runs exec(), and reads the settings back with GetEffectData when Accepted is
 // true. The dialog lets its pictures go when it closes.
+class TPlateModel;
+
 class TfrmImageEffect : public QDialog {
     Q_OBJECT
 
@@ -47,10 +49,11 @@ public:
     // Throws KnotError, with the preview and the size line as they were, when the pipeline
     // refuses (a source one pixel wide or high at angle 0 or 360). Called while one of the
     // dialog's own handlers runs, it renders once when that handler ends.
-    // Shows Rendered, which the caller knows to be what the source and the settings make, as
-    // the preview without rendering it again: a photo's layer raster costs a whole pass.
-    void ShowRenderedPreview(const QImage &Rendered);
     void RefreshPreview();
+    // All of the above for the plate's current picture layer, as 更多设置 opens the dialog; the
+    // preview is the layer's own raster (shared) when it has no knot edits, as that is what
+    // its settings make and a photo's pass is the dearest part of opening.
+    void ShowLayer(const TPlateModel &Plate);
     // The settings the controls show.
     void GetEffectData(TImageEffectData &Data) const;
 
@@ -91,6 +94,7 @@ private:
     void RenderPreview();
     // Puts the result on screen as the toggle 显示结点 asks.
     void ShowResult();
+    void ShowRenderedPreview(const QImage &Rendered);
     void ShowSizeLine(const QSize &size);
     QScrollBar *ScrollBarOf(const QLineEdit *Edit) const;
     QLineEdit *ValueEdit(const QObject *Object) const;

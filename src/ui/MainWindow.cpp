@@ -677,22 +677,12 @@ void TfrmMain::btnLoadImageClick()
 
 void TfrmMain::btnMoreSetClick()
 {
-    TKnotImageLayerData data;
-    Plate().GetImageLayerData(data);
-    QImage source;
-    Plate().GetImageLayerSource(source);
-    frmImageEffect->SetSourceBitmap(source);
-    frmImageEffect->SetPlate(Plate().PlateData());
-    frmImageEffect->SetEffectData(data);
-    // A layer without knot edits is what its record renders: the dialog opens on it at once.
-    const TPlateLayer layer = Plate().Layer(Plate().LayerIndex());
-    if (!layer.Edited && !layer.Raster.isNull())
-        frmImageEffect->ShowRenderedPreview(layer.Raster);
-    else
-        frmImageEffect->RefreshPreview();
+    frmImageEffect->ShowLayer(Plate());
     frmImageEffect->exec();
     if (!frmImageEffect->Accepted)
         return;
+    TKnotImageLayerData data;
+    Plate().GetImageLayerData(data);
     frmImageEffect->GetEffectData(data); // Left and Top stay the layer's
     {
         knot::TBusyCursor busy;

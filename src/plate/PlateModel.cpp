@@ -100,6 +100,24 @@ void MakeRoom(std::vector<T> &v)
         v.reserve(v.size() * 2 + 1);
 }
 
+// Runs RowOp over each row of Area where the raster at Left, Top lies, knots first.
+template <typename RowOp>
+void CombineRows(QImage &knotBitmap, const QImage &raster, int Left, int Top, const QRect &Area, RowOp rowOp)
+{
+    const long long x0 = std::max<long long>(Area.left(), Left);
+    const long long x1 = std::min<long long>(Area.right() + 1LL, static_cast<long long>(Left) + raster.width());
+    const long long y0 = std::max<long long>(Area.top(), Top);
+    const long long y1 = std::min<long long>(Area.bottom() + 1LL, static_cast<long long>(Top) + raster.height());
+    if (x0 >= x1)
+        return;
+    uchar *knots = knotBitmap.bits();
+    const qsizetype stride = knotBitmap.bytesPerLine();
+    for (long long y = y0; y < y1; ++y) {
+        const auto *s = reinterpret_cast<const QRgb *>(raster.constScanLine(static_cast<int>(y - Top))) + (x0 - Left);
+        rowOp(reinterpret_cast<QRgb *>(knots + y * stride) + x0, s, static_cast<std::size_t>(x1 - x0));
+    }
+}
+
 } // namespace
 
 TPlateModel::TPlateModel(QObject *parent) : QObject(parent)
@@ -407,37 +425,13 @@ void TPlateModel::CopyFirstLayer(std::size_t Index, int Left, int Top)
 // A layer ANDed into the knots of Area, which lies inside the knot raster.
 void TPlateModel::AndLayer(std::size_t Index, int Left, int Top, const QRect &Area)
 {
-    const QImage &raster = FLayerBitmaps[Index];
-    const long long x0 = std::max<long long>(Area.left(), Left);
-    const long long x1 = std::min<long long>(Area.right() + 1LL, static_cast<long long>(Left) + raster.width());
-    const long long y0 = std::max<long long>(Area.top(), Top);
-    const long long y1 = std::min<long long>(Area.bottom() + 1LL, static_cast<long long>(Top) + raster.height());
-    if (x0 >= x1)
-        return;
-    uchar *knots = FKnotBitmap.bits();
-    const qsizetype stride = FKnotBitmap.bytesPerLine();
-    for (long long y = y0; y < y1; ++y) {
-        const auto *s = reinterpret_cast<const QRgb *>(raster.constScanLine(static_cast<int>(y - Top))) + (x0 - Left);
-        AndPixels(reinterpret_cast<QRgb *>(knots + y * stride) + x0, s, static_cast<std::size_t>(x1 - x0));
-    }
+    CombineRows(FKnotBitmap, FLayerBitmaps[Index], Left, Top, Area, AndPixels);
 }
 
 // Where a cut-out layer in Area has ink, the knots become background (white).
 void TPlateModel::CutLayer(std::size_t Index, int Left, int Top, const QRect &Area)
 {
-    const QImage &raster = FLayerBitmaps[Index];
-    const long long x0 = std::max<long long>(Area.left(), Left);
-    const long long x1 = std::min<long long>(Area.right() + 1LL, static_cast<long long>(Left) + raster.width());
-    const long long y0 = std::max<long long>(Area.top(), Top);
-    const long long y1 = std::min<long long>(Area.bottom() + 1LL, static_cast<long long>(Top) + raster.height());
-    if (x0 >= x1)
-        return;
-    uchar *knots = FKnotBitmap.bits();
-    const qsizetype stride = FKnotBitmap.bytesPerLine();
-    for (long long y = y0; y < y1; ++y) {
-        const auto *s = reinterpret_cast<const QRgb *>(raster.constScanLine(static_cast<int>(y - Top))) + (x0 - Left);
-        CutPixels(reinterpret_cast<QRgb *>(knots + y * stride) + x0, s, static_cast<std::size_t>(x1 - x0));
-    }
+    CombineRows(FKnotBitmap, FLayerBitmaps[Index], Left, Top, Area, CutPixels);
 }
 
 // Recomposes the knots of Area from every layer, adds how many changed kind to Changed and,

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QRect>
+#include <QRegion>
 #include <QtEndian>
 
 #include <algorithm>
@@ -200,17 +202,21 @@ QImage DecodePng(const QByteArray &bytes)
     return DecodeWithQt(bytes, "png", QStringLiteral("PNG"));
 }
 
-// True when every code of the image's LZW data (the sub-blocks from `at`) names a table entry
-// made before it or the one it makes. Qt's decoder follows a code beyond that into table
-// entries never written, so such a file decodes differently each time: refused before it.
-bool GifCodesDefined(const QByteArray &bytes, qsizetype at, int minimumCodeSize)
+// How many pixels the image's LZW data (the sub-blocks from `at`) makes, up to its end code or
+// the end of the data; nothing when a code names a table entry made neither before it nor by
+// it, or a clear is followed by anything but a pixel. Qt's decoder follows such a code into
+// table entries never written, so the file would decode differently each time: refused before it.
+std::optional<qint64> GifCodedPixels(const QByteArray &bytes, qsizetype at, int minimumCodeSize)
 {
     if (minimumCodeSize < 2 || minimumCodeSize > 8)
-        return false; // the format's own bounds; Qt takes 0 and 1, and fills pixels it never wrote
+        return std::nullopt; // the format's own bounds; Qt takes 0 and 1, and fills pixels it never wrote
     const int clear = 1 << minimumCodeSize;
+    std::array<qint64, 4096> length; // of each table entry's string
+    std::fill(length.begin(), length.begin() + clear, 1);
     int width = minimumCodeSize + 1;
     int next = clear + 2;
-    bool first = true; // after a clear: the code is a pixel, no entry is made
+    int previous = -1; // -1 after a clear: the code is a pixel, no entry is made
+    qint64 pixels = 0;
     quint32 bits = 0;
     int held = 0;
     for (int size = at < bytes.size() ? quint8(bytes[at]) : 0; size != 0 && at + 1 + size <= bytes.size();
@@ -225,21 +231,30 @@ bool GifCodesDefined(const QByteArray &bytes, qsizetype at, int minimumCodeSize)
                 if (code == clear) {
                     width = minimumCodeSize + 1;
                     next = clear + 2;
-                    first = true;
+                    previous = -1;
                 } else if (code == clear + 1) {
-                    return true;
-                } else if (first) {
-                    first = false;
+                    return pixels;
+                } else if (previous < 0) {
+                    if (code > clear)
+                        return std::nullopt;
+                    pixels += 1;
+                    previous = code;
                 } else {
                     if (code > next)
-                        return false;
-                    if (next < 4096 && ++next == (1 << width) && width < 12)
-                        ++width;
+                        return std::nullopt;
+                    const qint64 made = length[std::size_t(previous)] + 1;
+                    pixels += code == next ? made : length[std::size_t(code)];
+                    if (next < 4096) {
+                        length[std::size_t(next)] = made;
+                        if (++next == (1 << width) && width < 12)
+                            ++width;
+                    }
+                    previous = code;
                 }
             }
         }
     }
-    return true;
+    return pixels;
 }
 
 // True when the blocks up to the end of the first image's data all lie inside the bytes. Qt
@@ -277,10 +292,14 @@ bool GifFirstImageWhole(const QByteArray &bytes)
     }
 }
 
-// What is wrong with the first image that Qt's decoder would turn into pixels it never
-// wrote (fuzzers' finds): a frame reaching beyond the logical screen, codes GifCodesDefined
-// refuses. Nothing when the image is sound or there is none.
-std::optional<QString> GifFirstImageFault(const QByteArray &bytes)
+// The first image's place on the logical screen and where its LZW code size lies.
+struct GifFirstImage {
+    QRect frame;
+    qsizetype codeSizeAt = 0;
+};
+
+// Nothing when the bytes hold no image descriptor whole (Qt's reader then says what is wrong).
+std::optional<GifFirstImage> GifFirstImageOf(const QByteArray &bytes)
 {
     const auto byteAt = [&](qsizetype at) { return at < bytes.size() ? int(quint8(bytes[at])) : -1; };
     const auto colourTable = [](int flags) { return (flags & 0x80) ? 3 * (2 << (flags & 7)) : 0; };
@@ -293,12 +312,26 @@ std::optional<QString> GifFirstImageFault(const QByteArray &bytes)
     }
     if (byteAt(at) != 0x2C || byteAt(at + 9) < 0)
         return std::nullopt;
-    const auto word = [&](qsizetype offset) { return qFromLittleEndian<quint16>(bytes.constData() + offset); };
-    if (word(at + 1) + word(at + 5) > word(6) || word(at + 3) + word(at + 7) > word(8))
+    const auto word = [&](qsizetype offset) { return int(qFromLittleEndian<quint16>(bytes.constData() + offset)); };
+    return GifFirstImage{QRect(word(at + 1), word(at + 3), word(at + 5), word(at + 7)),
+                         at + 10 + colourTable(byteAt(at + 9))};
+}
+
+// What is wrong with the first image that Qt's decoder would turn into pixels it never
+// wrote (fuzzers' finds): a frame reaching beyond the logical screen, codes GifCodedPixels
+// refuses, fewer pixels than the frame holds. Nothing when the image is sound.
+std::optional<QString> GifFirstImageFault(const QByteArray &bytes, const GifFirstImage &image)
+{
+    const auto word = [&](qsizetype offset) { return int(qFromLittleEndian<quint16>(bytes.constData() + offset)); };
+    const QRect &frame = image.frame;
+    if (frame.x() + frame.width() > word(6) || frame.y() + frame.height() > word(8))
         return QStringLiteral("文件已损坏（GIF 的图像超出了它的画布）");
-    at += 10 + colourTable(byteAt(at + 9));
-    if (!GifCodesDefined(bytes, at + 1, byteAt(at)))
+    const int codeSize = image.codeSizeAt < bytes.size() ? quint8(bytes[image.codeSizeAt]) : -1;
+    const std::optional<qint64> pixels = GifCodedPixels(bytes, image.codeSizeAt + 1, codeSize);
+    if (!pixels)
         return QStringLiteral("文件已损坏（GIF 图像数据有错）");
+    if (*pixels < qint64(frame.width()) * frame.height())
+        return QStringLiteral("文件已损坏（GIF 图像数据不完整）");
     return std::nullopt;
 }
 
@@ -306,8 +339,11 @@ QImage DecodeGif(const QByteArray &bytes)
 {
     if (!GifFirstImageWhole(bytes))
         throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
-    if (const std::optional<QString> fault = GifFirstImageFault(bytes))
-        throw KnotError(*fault);
+    const std::optional<GifFirstImage> first = GifFirstImageOf(bytes);
+    if (first) {
+        if (const std::optional<QString> fault = GifFirstImageFault(bytes, *first))
+            throw KnotError(*fault);
+    }
     // Qt's reader tells the first frame's size, but the picture it makes is the logical
     // screen the header declares, which a frame of one pixel can lie on.
     if (bytes.size() >= 10) { // Qt's reader takes any version after "GIF8"
@@ -316,7 +352,15 @@ QImage DecodeGif(const QByteArray &bytes)
         if (!PictureSizeAllowed(width, height))
             throw KnotError(PictureTooLargeReason(width, height));
     }
-    return DecodeWithQt(bytes, "gif", QStringLiteral("GIF"));
+    QImage picture = DecodeWithQt(bytes, "gif", QStringLiteral("GIF"));
+    // Around a first frame smaller than the screen Qt paints a background colour that it looks
+    // up in a table not yet read; as viewers show it, nothing is there: background knots.
+    if (first && first->frame != picture.rect()) {
+        QPainter painter(&picture);
+        painter.setClipRegion(QRegion(picture.rect()).subtracted(first->frame));
+        painter.fillRect(picture.rect(), QColor::fromRgb(kWhitePixel));
+    }
+    return picture;
 }
 
 QImage DecodeWebp(const QByteArray &bytes)

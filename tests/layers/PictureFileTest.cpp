@@ -530,6 +530,25 @@ TEST(LoadPictureFile, GifReadsItsFirstFrame)
     EXPECT_EQ(LoadPictureFile(path), PalettePicture(9, 5));
 }
 
+// A first frame smaller than its screen, with its own colour table: Qt would paint the rest in
+// a colour looked up before that table is read. The rest is white, as viewers show it.
+TEST(LoadPictureFile, GifFrameSmallerThanItsScreenLiesOnWhite)
+{
+    QByteArray gif("GIF89a\x04\x00\x03\x00\x81\x00\x00", 13); // 4 x 3, 4 global colours, background 0
+    gif += QByteArray(12, '\0');                                   // all black
+    gif += QByteArray("\x2C\x01\x00\x01\x00\x02\x00\x01\x00\x81", 10); // 2 x 1 at (1, 1), own table
+    gif += QByteArray("\x10\x20\x30\xFF\x00\x00\x00\x00\xFF\x00\xFF\x00", 12);
+    gif += QByteArray("\x02\x02\x4C\x0A\x00\x3B", 6); // code size 2: clear, 1, 1, end
+    QTemporaryDir dir;
+    const QString path = test::WriteFile(dir.filePath(QStringLiteral("small-frame.gif")), gif);
+    QImage expected(4, 3, kRasterFormat);
+    expected.fill(kWhitePixel);
+    expected.setPixel(1, 1, qRgb(255, 0, 0));
+    expected.setPixel(2, 1, qRgb(255, 0, 0));
+    EXPECT_EQ(LoadPictureFile(path), expected);
+    EXPECT_EQ(LoadPictureFile(path), expected);
+}
+
 // Logos come with transparent backgrounds: transparent is white, no knot; partly
 // transparent pixels are laid over white, as the picture looks on a white page.
 TEST(LoadPictureFile, TransparentPixelsAreWhite)
@@ -636,10 +655,16 @@ TEST(LoadPictureFile, GifsQtWouldDecodeIntoUnwrittenPixelsAreRefused)
     const std::pair<const char *, QByteArray> refused[] = {
         {"beyond.gif", gif(2, {4, 1, 7, 5})}, // 7 before entry 6 is made
         {"size0.gif", gif(0, {4, 1, 6, 5})},
+        {"clear-then-entry.gif", gif(2, {4, 6, 5})},
     };
     for (const auto &[name, bytes] : refused) {
         const QString failure = LoadFailure(test::WriteFile(dir.filePath(QString::fromLatin1(name)), bytes));
         EXPECT_TRUE(failure.contains(QStringLiteral("GIF 图像数据有错"))) << name << ": " << qPrintable(failure);
+    }
+    // Data that ends before the frame's last pixel, with or without its end code.
+    for (const QByteArray &shortData : {gif(2, {4, 1, 5}), gif(2, {4}), gif(2, {4, 1})}) {
+        const QString failure = LoadFailure(test::WriteFile(dir.filePath(QStringLiteral("short.gif")), shortData));
+        EXPECT_TRUE(failure.contains(QStringLiteral("GIF 图像数据不完整"))) << qPrintable(failure);
     }
     // A frame reaching past the screen's right or bottom edge: Qt leaves screen pixels unwritten.
     for (const int field : {1, 3}) { // left, top

@@ -117,45 +117,90 @@ void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture)
     ApplyImageEffect(Data, Picture, Picture);
 }
 
-void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out)
-{
-    // A conversion or a share of Source, so that it stays what it is while Out changes.
-    const QImage source = IsEmptyPicture(Source) ? QImage() : AsRaster(Source);
-    const int width = source.isNull() ? 0 : source.width();
-    const int height = source.isNull() ? 0 : source.height();
+namespace {
 
-    const Size64 rotated = RotatedSize(width, height, Data.Angle);
+// Where a result comes from: the source as the raster format (a share or a conversion, so
+// that it stays what it is while Out changes), its turned size and its scaled size.
+struct EffectGeometry {
+    QImage source;
+    int width = 0;
+    int height = 0;
+    QSize rotated;
+    std::int64_t scaledWidth = 0;
+    std::int64_t scaledHeight = 0;
+
+    bool Empty() const { return scaledWidth <= 0 || scaledHeight <= 0; }
+    QSize Scaled() const { return {static_cast<int>(scaledWidth), static_cast<int>(scaledHeight)}; }
+};
+
+EffectGeometry GeometryOf(const TImageEffectData &Data, const QImage &Source)
+{
+    EffectGeometry g;
+    g.source = IsEmptyPicture(Source) ? QImage() : AsRaster(Source);
+    g.width = g.source.isNull() ? 0 : g.source.width();
+    g.height = g.source.isNull() ? 0 : g.source.height();
+    const Size64 rotated = RotatedSize(g.width, g.height, Data.Angle);
     if (rotated.width <= 0 || rotated.height <= 0)
         throw KnotError(QStringLiteral("图片太小，无法处理：图片至少要有两个像素宽、两个像素高。"));
-    const std::int64_t scaledWidth = ScaledSide(rotated.width, Data.RateWidth);
-    const std::int64_t scaledHeight = ScaledSide(rotated.height, Data.RateHeight);
-    if (TooLarge(rotated.width, rotated.height) || TooLarge(scaledWidth, scaledHeight))
+    g.scaledWidth = ScaledSide(rotated.width, Data.RateWidth);
+    g.scaledHeight = ScaledSide(rotated.height, Data.RateHeight);
+    if (TooLarge(rotated.width, rotated.height) || TooLarge(g.scaledWidth, g.scaledHeight))
         throw KnotError(QStringLiteral("图片太大，无法处理：旋转或缩放后的图片超过四亿个像素。"));
-    if (scaledWidth <= 0 || scaledHeight <= 0) {
-        Out = QImage();
+    g.rotated = QSize(static_cast<int>(rotated.width), static_cast<int>(rotated.height));
+    return g;
+}
+
+// Turned about the centre of the white canvas, scaled, coloured and mirrored in one pass,
+// over Window of result (all of it with Dither).
+void RunPass(const TImageEffectData &Data, const EffectGeometry &g, QImage &result, const QRect &Window)
+{
+    const GreySteps steps = EffectSteps(Data);
+    const int threads = PassThreads(std::int64_t(Window.width()) * Window.height());
+    const int centerX = g.rotated.width() / 2, centerY = g.rotated.height() / 2;
+    if (!Data.Dither) {
+        TurnScaleAndGreyInto(g.source, g.rotated, centerX, centerY, Data.Angle, steps, result, Window, threads);
         return;
     }
+    // Over the finished rows, mirrors and all: the pattern runs over the picture as it lies
+    // on the plate. It follows the pass band by band, on rows still in the caches.
+    ErrorDiffusion diffusion(Data.ColorSplit, result.width());
+    uchar *bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    TurnScaleAndGreyInto(g.source, g.rotated, centerX, centerY, Data.Angle, steps, result, threads,
+                         [&](int first, int last) { diffusion.Rows(bits, bytesPerLine, first, last); });
+}
 
-    const GreySteps steps = EffectSteps(Data);
-    // Turned about the centre of the white canvas, scaled, coloured and mirrored in one pass.
-    const QSize rotatedSize(static_cast<int>(rotated.width), static_cast<int>(rotated.height));
-    QImage result = ResultRaster(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight), Out, source, [&] {
-        return RoomToTurn(width, height, Data.RateWidth, Data.RateHeight);
-    });
-    const int threads = PassThreads(scaledWidth * scaledHeight);
-    const int centerX = rotatedSize.width() / 2, centerY = rotatedSize.height() / 2;
-    if (!Data.Dither) {
-        TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, Data.Angle, steps, result, threads);
-    } else {
-        // Over the finished rows, mirrors and all: the pattern runs over the picture as it lies
-        // on the plate. It follows the pass band by band, on rows still in the caches.
-        ErrorDiffusion diffusion(Data.ColorSplit, result.width());
-        uchar *bits = result.bits();
-        const qsizetype bytesPerLine = result.bytesPerLine();
-        TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, Data.Angle, steps, result, threads,
-                             [&](int first, int last) { diffusion.Rows(bits, bytesPerLine, first, last); });
+} // namespace
+
+void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out)
+{
+    ApplyImageEffect(Data, Source, Out, QRect(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
+}
+
+QRect ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out, const QRect &Window)
+{
+    const EffectGeometry g = GeometryOf(Data, Source);
+    if (g.Empty()) {
+        Out = QImage();
+        return {};
     }
+    QImage result = ResultRaster(g.Scaled().width(), g.Scaled().height(), Out, g.source, [&] {
+        return RoomToTurn(g.width, g.height, Data.RateWidth, Data.RateHeight);
+    });
+    const QRect part = Data.Dither ? result.rect() : Window & result.rect();
+    if (!part.isEmpty())
+        RunPass(Data, g, result, part);
     Out = std::move(result);
+    return part;
+}
+
+void RenderImageEffectPart(const TImageEffectData &Data, const QImage &Source, QImage &Out, const QRect &Window)
+{
+    const EffectGeometry g = GeometryOf(Data, Source);
+    const QRect part = Window & Out.rect();
+    if (g.Empty() || Out.size() != g.Scaled() || Data.Dither || part.isEmpty())
+        return;
+    RunPass(Data, g, Out, part);
 }
 
 } // namespace knot

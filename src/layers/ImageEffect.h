@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 
@@ -43,5 +44,17 @@ void ApplyImageEffect(const TImageEffectData &Data, QImage &Picture);
 // (at these rates), so that turning a layer step by step stays in its memory. The work is shared among the machine's cores.
 // Throws as above with Out unchanged; Source may be Out.
 void ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out);
+
+// The same for the pixels of Window alone (result coordinates, clipped to the result): Out
+// takes the result's size and its other pixels are whatever its memory held. The plate shows
+// a few hundred thousand knots of a layer that may have twenty million pixels, and the preview
+// a window of them. With Dither all of it is made: the diffusion carries from pixel to pixel.
+// Gives the part made; throws as above with Out unchanged.
+QRect ApplyImageEffect(const TImageEffectData &Data, const QImage &Source, QImage &Out, const QRect &Window);
+
+// Makes the pixels of Window in Out, which holds Data's result over Source (as the call
+// above leaves it), in place: its other pixels are kept. Nothing for a Dither result, which
+// is made whole.
+void RenderImageEffectPart(const TImageEffectData &Data, const QImage &Source, QImage &Out, const QRect &Window);
 
 } // namespace knot

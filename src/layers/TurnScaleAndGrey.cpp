@@ -216,10 +216,15 @@ template <bool Saturate> void Colour(const FoldedGreySteps &folded, const QRgb *
 class TurnScaleAndGreyPass {
 public:
     TurnScaleAndGreyPass(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
-                         const GreySteps &steps, QImage &out)
+                         const GreySteps &steps, QImage &out, const QRect &window)
         : rotation_(source, centerX, centerY, angle), folded_(steps), width_(out.width()), height_(out.height()),
           mirrorLeftRight_(steps.mirrorLeftRight), mirrorTopBottom_(steps.mirrorTopBottom), saturate_(steps.saturate)
     {
+        // The window where the pixels land, as the columns and rows the pass makes before the mirrors.
+        xStart_ = mirrorLeftRight_ ? width_ - 1 - window.right() : window.left();
+        xEnd_ = xStart_ + window.width();
+        yStart_ = mirrorTopBottom_ ? height_ - 1 - window.bottom() : window.top();
+        yEnd_ = yStart_ + window.height();
         map_ = NearestResizeMap(rotatedSize, out.size());
         rotation_.ColumnTerms(map_.columns, termsX_, termsY_);
         outside_ = saturate_ ? folded_.operator()<true>(kWhitePixel) : folded_.operator()<false>(kWhitePixel);
@@ -227,7 +232,7 @@ public:
         bytesPerLine_ = out.bytesPerLine();
     }
 
-    int Bands() const { return (height_ + kTileRows - 1) / kTileRows; }
+    int Bands() const { return (yEnd_ - yStart_ + kTileRows - 1) / kTileRows; }
 
     // The band taken i-th: from the top of `out` down, so that finished rows come in order.
     int BandTaken(int i) const { return mirrorTopBottom_ ? Bands() - 1 - i : i; }
@@ -235,8 +240,7 @@ public:
     // The rows [first, last) of `out` that the band taken i-th writes.
     std::pair<int, int> RowsOfBandTaken(int i) const
     {
-        const int y0 = BandTaken(i) * kTileRows;
-        const int y1 = std::min(height_, y0 + kTileRows);
+        const auto [y0, y1] = RowsOfBand(BandTaken(i));
         return mirrorTopBottom_ ? std::pair{height_ - y1, height_ - y0} : std::pair{y0, y1};
     }
 
@@ -255,10 +259,16 @@ private:
         FixedRotation::Row row;
     };
 
+    // The rows [first, last) band makes, before the mirrors.
+    std::pair<int, int> RowsOfBand(int band) const
+    {
+        const int y0 = yStart_ + band * kTileRows;
+        return {y0, std::min(yEnd_, y0 + kTileRows)};
+    }
+
     template <bool Saturate> void Band(int band) const
     {
-        const int y0 = band * kTileRows;
-        const int y1 = std::min(height_, y0 + kTileRows);
+        const auto [y0, y1] = RowsOfBand(band);
         std::array<RowPlan, kTileRows> plans{};
         for (int y = y0; y < y1; ++y) {
             RowPlan &plan = plans[static_cast<std::size_t>(y - y0)];
@@ -270,8 +280,8 @@ private:
         }
         std::array<QRgb, kTileColumns> made{};
         std::array<QRgb, kTileColumns> turned{};
-        for (int x0 = 0; x0 < width_; x0 += kTileColumns) {
-            const int x1 = std::min(width_, x0 + kTileColumns);
+        for (int x0 = xStart_; x0 < xEnd_; x0 += kTileColumns) {
+            const int x1 = std::min(xEnd_, x0 + kTileColumns);
             const auto n = static_cast<std::size_t>(x1 - x0);
             const int landingX = mirrorLeftRight_ ? width_ - x1 : x0;
             for (int y = y0; y < y1; ++y) {
@@ -279,9 +289,9 @@ private:
                 const int ahead = y + kPrefetchRows < y1 ? y + kPrefetchRows : y + kPrefetchRows - (y1 - y0);
                 const int aheadX = y + kPrefetchRows < y1 ? x0 : x0 + kTileColumns;
                 const RowPlan &next = plans[static_cast<std::size_t>(ahead - y0)];
-                if (ahead < y1 && !next.repeat && aheadX < width_)
+                if (ahead < y1 && !next.repeat && aheadX < xEnd_)
                     rotation_.Prefetch(next.row, termsX_, termsY_, std::size_t(aheadX),
-                                       std::size_t(std::min(width_, aheadX + kTileColumns)));
+                                       std::size_t(std::min(xEnd_, aheadX + kTileColumns)));
                 const RowPlan &plan = plans[static_cast<std::size_t>(y - y0)];
                 QRgb *out = LandingRow(y) + landingX;
                 if (plan.repeat) {
@@ -317,6 +327,10 @@ private:
     QRgb outside_ = kWhitePixel;
     int width_;
     int height_;
+    int xStart_ = 0;
+    int xEnd_ = 0;
+    int yStart_ = 0;
+    int yEnd_ = 0;
     bool mirrorLeftRight_;
     bool mirrorTopBottom_;
     bool saturate_;
@@ -387,9 +401,17 @@ template <typename F> void ShareBands(int bands, int threads, const F &band)
 void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
                           const GreySteps &steps, QImage &out, int threads, const FinishedRows &finished)
 {
-    if (IsEmptySize(rotatedSize) || IsEmptyPicture(out))
+    TurnScaleAndGreyInto(source, rotatedSize, centerX, centerY, angle, steps, out, out.rect(), threads, finished);
+}
+
+void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                          const GreySteps &steps, QImage &out, const QRect &window, int threads,
+                          const FinishedRows &finished)
+{
+    const QRect part = window & out.rect();
+    if (IsEmptySize(rotatedSize) || IsEmptyPicture(out) || part.isEmpty())
         return;
-    const TurnScaleAndGreyPass pass(source, rotatedSize, centerX, centerY, angle, steps, out);
+    const TurnScaleAndGreyPass pass(source, rotatedSize, centerX, centerY, angle, steps, out, part);
     const auto band = [&pass](int i) { pass.Band(pass.BandTaken(i)); };
     if (!finished) {
         ShareBands(pass.Bands(), threads, band);

@@ -3,6 +3,7 @@
 #include "layers/PictureOps.h"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -61,5 +62,12 @@ QImage TurnScaleAndGrey(const QImage &source, QSize rotatedSize, int centerX, in
 using FinishedRows = std::function<void(int first, int last)>;
 void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
                           const GreySteps &steps, QImage &out, int threads, const FinishedRows &finished = {});
+
+// The same for the pixels of `window` alone (in `out`, mirrors and all; clipped to it): the
+// rest of `out` is not written. Each pixel comes out as the whole pass makes it, so a picture
+// can be made a part at a time.
+void TurnScaleAndGreyInto(const QImage &source, QSize rotatedSize, int centerX, int centerY, int angle,
+                          const GreySteps &steps, QImage &out, const QRect &window, int threads,
+                          const FinishedRows &finished = {});
 
 } // namespace knot

@@ -8,6 +8,7 @@
 #include "support/ReferencePictureOps.h"
 #include "support/TestPictures.h"
 
+#include <QRegion>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -496,6 +497,56 @@ TEST(ImageEffect, EveryQuadrantMatchesTheSteps)
                 << angle;
         }
     }
+}
+
+// ---- A part at a time -------------------------------------------------------------------------
+
+// A result made a window first and the rest later is the result made whole: every quadrant,
+// mirrored or not, enlarged and shrunk, windows at the edges, inside, across band borders.
+TEST(ImageEffectWindow, PartsMakeTheWholeResult)
+{
+    std::mt19937 random(5);
+    const QImage source = Picture(150, 97, [&](int, int) { return 0xFF000000u | (random() & 0xFFFFFFu); });
+    const struct {
+        int angle, rateWidth, rateHeight;
+        bool flip, flop;
+    } settings[] = {{0, 100, 100, false, false}, {30, 100, 100, true, false}, {135, 170, 90, false, true},
+                    {226, 60, 60, true, true},   {271, 250, 120, false, false}};
+    for (const auto &setting : settings) {
+        TImageEffectData d;
+        d.Angle = setting.angle;
+        d.RateWidth = setting.rateWidth;
+        d.RateHeight = setting.rateHeight;
+        d.Flip = setting.flip;
+        d.Flop = setting.flop;
+        d.Contrast = 25;
+        const QImage whole = Processed(d, source);
+        const QRect all = whole.rect();
+        for (const QRect window : {QRect(0, 0, 40, 33), QRect(17, 31, 64, 70), all.adjusted(all.width() - 9, 0, 0, 0),
+                                   QRect(-5, -5, 20, 1000), QRect(3, 60, 1, 1)}) {
+            QImage out = NewRaster(7, 7);
+            const QRect made = ApplyImageEffect(d, source, out, window);
+            ASSERT_EQ(out.size(), whole.size());
+            EXPECT_EQ(made, window & all);
+            EXPECT_EQ(out.copy(made), whole.copy(made)) << setting.angle << " in " << window.x() << "," << window.y();
+            for (const QRect &rest : QRegion(all).subtracted(made))
+                RenderImageEffectPart(d, source, out, rest);
+            EXPECT_EQ(out, whole) << setting.angle << " in " << window.x() << "," << window.y();
+        }
+    }
+}
+
+// Dithering carries each pixel's error to the next, so its result is always made whole.
+TEST(ImageEffectWindow, DitheringMakesItAll)
+{
+    const QImage source = Levels(60, 40);
+    TImageEffectData d;
+    d.Angle = 20;
+    d.Dither = true;
+    QImage out;
+    const QRect made = ApplyImageEffect(d, source, out, QRect(5, 5, 10, 10));
+    EXPECT_EQ(made, out.rect());
+    EXPECT_EQ(out, Processed(d, source));
 }
 
 // ---- Error diffusion -------------------------------------------------------------------------

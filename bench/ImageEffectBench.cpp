@@ -14,20 +14,26 @@
 //   with fresh memory each time;
 // - a step of the angle of a layer at 100 %, against a memcpy of the result's bytes: the
 //   first step after loading (the layer as loading makes it, no spare block), and one step
-//   after another, the angle rising by 1 degree each time from 0 to 45 and again.
+//   after another, the angle rising by 1 degree each time from 0 to 45 and again;
+// - the same two steps as the window makes them, on the largest plate (500 x 500 knots at knot
+//   size 19) with the photo as its layer: the layer made where the plate shows it and the
+//   changed knots redrawn, against the same memcpy.
 #include "NoisePhoto.h"
 #include "PairedTiming.h"
 #include "layers/ImageEffect.h"
 #include "layers/PictureOps.h"
 #include "layers/TurnScaleAndGrey.h"
 #include "layers/ResultRaster.h"
+#include "plate/PlateModel.h"
 #include "platform/Raster.h"
 
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace knot;
@@ -289,6 +295,40 @@ void BM_AngleStep_100pct_Rising(benchmark::State &state)
         [&] { copy(); });
 }
 
+// The largest plate with the photo at 100 % as its layer, at angle 0, the plate drawn.
+std::unique_ptr<TPlateModel> PlateWithPhoto()
+{
+    auto plate = std::make_unique<TPlateModel>();
+    plate->SetPlateData({500, 500, 19, clRed, clYellow});
+    plate->AddImageLayer(TKnotImageLayerData{}, Source());
+    return plate;
+}
+
+// On the plate: the first step after loading (Arg 1; the loading untimed), or one step after
+// another rising through 0..45 (Arg 0).
+void BM_PlateAngleStep_100pct(benchmark::State &state)
+{
+    const bool first = state.range(0) == 1;
+    std::unique_ptr<TPlateModel> plate = PlateWithPhoto();
+    TKnotImageLayerData data;
+    PairedAfterSetup(
+        state,
+        [&] {
+            if (!first)
+                return;
+            plate.reset();
+            DropSpareResultBlock();
+            plate = PlateWithPhoto();
+            data.Angle = 0;
+        },
+        [&] {
+            data.Angle = data.Angle == 45 ? 0 : data.Angle + 1;
+            plate->SetImageLayerData(data);
+            benchmark::DoNotOptimize(plate->PlateBitmap().constBits());
+        },
+        TurnedCopy());
+}
+
 } // namespace
 
 // Each case with its name and arguments, timed by hand, repeated and summarised.
@@ -302,10 +342,13 @@ KNOT_PAIRED_BENCHMARK(BM_Pipeline_Dither)->Args({30, 50})->Args({0, 100});
 KNOT_PAIRED_BENCHMARK(BM_DitherAlone_4000x3000);
 KNOT_PAIRED_BENCHMARK(BM_AngleStep_100pct_FirstAfterLoading);
 KNOT_PAIRED_BENCHMARK(BM_AngleStep_100pct_Rising);
+KNOT_PAIRED_BENCHMARK(BM_PlateAngleStep_100pct)->Arg(1)->Arg(0)->Iterations(20);
 KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct)->Args({0, 0})->Args({30, 0})->Args({0, 1})->Args({30, 1});
 KNOT_PAIRED_BENCHMARK(BM_SettingChange_100pct_FreshMemory)->Arg(0)->Arg(30);
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the plate's numbered margin needs fonts
     return knot::bench::RunInterleaved(argc, argv);
 }

@@ -4,9 +4,10 @@
 // layer's source from the plate, the settings, the first preview; the closing after it is not
 // timed), each timed in pairs with copying the source's bytes with memcpy into a buffer written
 // before (the pair's order alternates). The reported time is the case's; x_memcpy is the median
-// of the pairs' ratios. Repetitions run interleaved. BM_OpenDialogCopyingSource opens as the
-// designer did before the dialog shared the plate's source and opened on the layer's raster:
-// with a copy of the source and a pass of the pipeline.
+// of the pairs' ratios. Repetitions run interleaved. The dialog is shown, so that its preview
+// makes what its scroll box shows at its real size. BM_OpenDialogCopyingSource opens as the
+// designer did before the dialog shared the plate's source and made only what it shows: with a
+// copy of the source and a pass of the pipeline over the whole result.
 #include "NoisePhoto.h"
 #include "PairedTiming.h"
 #include "plate/PlateModel.h"
@@ -33,6 +34,10 @@ TfrmImageEffect &DialogAt(int scale)
     TImageEffectData data;
     data.Contrast = 20;
     data.RateWidth = data.RateHeight = scale;
+    if (!dialog.isVisible()) {
+        dialog.show();
+        QCoreApplication::processEvents();
+    }
     dialog.SetSourceBitmap(Source());
     dialog.SetEffectData(data);
     dialog.RefreshPreview();
@@ -50,9 +55,9 @@ void BM_RefreshPreview(benchmark::State &state)
     TfrmImageEffect &dialog = DialogAt(static_cast<int>(state.range(0)));
     PairedWithMemcpy(state, [&] {
         dialog.RefreshPreview();
-        benchmark::DoNotOptimize(dialog.Preview().constBits());
+        benchmark::DoNotOptimize(dialog.ShownPreview().constBits());
     });
-    state.counters["out_pixels"] = static_cast<double>(dialog.Preview().width()) * dialog.Preview().height();
+    state.counters["out_pixels"] = static_cast<double>(dialog.ShownPreview().width()) * dialog.ShownPreview().height();
 }
 
 void BM_ScrollBarStep(benchmark::State &state)
@@ -63,7 +68,7 @@ void BM_ScrollBarStep(benchmark::State &state)
     PairedWithMemcpy(state, [&] {
         value = value == 10 ? 11 : 10;
         red->setValue(value);
-        benchmark::DoNotOptimize(dialog.Preview().constBits());
+        benchmark::DoNotOptimize(dialog.ShownPreview().constBits());
     });
 }
 
@@ -94,6 +99,8 @@ void OpenDialog(benchmark::State &state, bool copySource)
     static TfrmImageEffect dialog;
     knot::bench::PictureCopy baseline(Source());
     baseline();
+    dialog.show(); // the scroll box takes its real size
+    dialog.hide();
     std::vector<double> ratios;
     bool openFirst = false;
     for (auto _ : state) {
@@ -111,6 +118,7 @@ void OpenDialog(benchmark::State &state, bool copySource)
             dialog.SetPlate(plate.PlateData());
             dialog.SetEffectData(data);
             dialog.RefreshPreview();
+            benchmark::DoNotOptimize(dialog.Preview().constBits()); // made whole
         };
         const auto t0 = knot::bench::Clock::now();
         openFirst ? open() : baseline();

@@ -47,7 +47,7 @@ QVariant LayerListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= plate_.LayerCount())
         return {};
-    const TPlateLayer layer = plate_.Layer(index.row());
+    const TPlateLayer layer = plate_.LayerRecord(index.row());
     return layer.Kind == lkText ? TextTag() + QLatin1Char(' ') + layer.Font.Text
                                 : ImageTag() + QLatin1Char(' ')
                                       + (layer.File.Name.isEmpty() ? QStringLiteral("（空白）") : layer.File.Name);

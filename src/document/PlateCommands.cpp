@@ -187,7 +187,7 @@ LayerSettingsCommand::LayerSettingsCommand(TPlateModel &plate, const TPlateLayer
     : MergingCommand(plate, QStringLiteral("修改图层"), kLayerSettings, serial, 0), index_(plate.LayerIndex()),
       before_(before)
 {
-    const TPlateLayer after = plate.Layer(index_);
+    const TPlateLayer after = plate.LayerRecord(index_);
     fontAfter_ = after.Font;
     imageAfter_ = after.Image;
     fields_ = Fields();
@@ -223,7 +223,7 @@ void LayerSettingsCommand::Undo()
             plate_.SetImageLayerData(before_.Image);
         return;
     }
-    TPlateLayer layer = plate_.Layer(index_);
+    TPlateLayer layer = plate_.LayerRecord(index_);
     layer.Font = before_.Font;
     layer.Image = before_.Image;
     layer.Raster = kept_.Image();

@@ -14,15 +14,6 @@ namespace {
 
 enum KnotEdit { kSet, kClear, kToggle };
 
-// A layer about to be rendered again, holding its raster only when the step must keep
-// it: a raster held elsewhere cannot take the new one into its memory.
-TPlateLayer Unrendered(TPlateLayer layer)
-{
-    if (!layer.Edited)
-        layer.Raster = QImage();
-    return layer;
-}
-
 } // namespace
 
 TPlateDocument::TPlateDocument(QObject *parent)
@@ -176,7 +167,7 @@ void TPlateDocument::SetFontLayerData(const TKnotFontLayerData &Data)
     const int index = FPlate.LayerIndex();
     if (index < 0 || FPlate.LayerKind(index) != lkText)
         return;
-    const TPlateLayer before = Unrendered(FPlate.Layer(index));
+    const TPlateLayer before = FPlate.LayerRecord(index);
     if (before.Font == Data)
         return;
     FPlate.SetFontLayerData(Data);
@@ -188,7 +179,7 @@ void TPlateDocument::SetImageLayerData(const TKnotImageLayerData &Data)
     const int index = FPlate.LayerIndex();
     if (index < 0 || FPlate.LayerKind(index) != lkImage)
         return;
-    const TPlateLayer before = Unrendered(FPlate.Layer(index));
+    const TPlateLayer before = FPlate.LayerRecord(index);
     if (before.Image == Data)
         return;
     FPlate.SetImageLayerData(Data);

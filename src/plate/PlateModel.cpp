@@ -8,6 +8,7 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <utility>
 #include <cstring>
@@ -90,6 +91,18 @@ std::size_t ChangedKinds(const QRgb *was, const QRgb *now, int n)
     for (; i < n; ++i)
         changed += IsWhite(was[i]) != IsWhite(now[i]) ? 1 : 0;
     return changed;
+}
+
+// The pixels of a raster lying at (Left, Top) on the plate that cover Knots, clipped to what
+// an int holds: far-off layers stay exact where they meet the plate.
+QRect RasterPart(const QRect &Knots, long long Left, long long Top)
+{
+    const auto side = [](long long v) {
+        return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min() / 2,
+                                                      std::numeric_limits<int>::max() / 2));
+    };
+    return QRect(QPoint(side(Knots.left() - Left), side(Knots.top() - Top)),
+                 QPoint(side(Knots.right() - Left), side(Knots.bottom() - Top)));
 }
 
 // Room for one more element, so the push_back that adds a layer cannot fail.
@@ -402,8 +415,9 @@ void TPlateModel::Refresh(TRedrawMemory &&Memory, const QRegion &Knots)
 // pixel is the pixel), white elsewhere. One pass over the knots instead of a fill and an AND.
 void TPlateModel::CopyFirstLayer(std::size_t Index, int Left, int Top)
 {
-    const QImage &raster = FLayerBitmaps[Index];
     const QRect on = LayerKnots(Index);
+    MakeLayerPart(Index, RasterPart(on, Left, Top));
+    const QImage &raster = FLayerBitmaps[Index];
     uchar *knots = FKnotBitmap.bits();
     const qsizetype stride = FKnotBitmap.bytesPerLine();
     const int w = FKnotBitmap.width();
@@ -425,12 +439,14 @@ void TPlateModel::CopyFirstLayer(std::size_t Index, int Left, int Top)
 // A layer ANDed into the knots of Area, which lies inside the knot raster.
 void TPlateModel::AndLayer(std::size_t Index, int Left, int Top, const QRect &Area)
 {
+    MakeLayerPart(Index, RasterPart(Area, Left, Top));
     CombineRows(FKnotBitmap, FLayerBitmaps[Index], Left, Top, Area, AndPixels);
 }
 
 // Where a cut-out layer in Area has ink, the knots become background (white).
 void TPlateModel::CutLayer(std::size_t Index, int Left, int Top, const QRect &Area)
 {
+    MakeLayerPart(Index, RasterPart(Area, Left, Top));
     CombineRows(FKnotBitmap, FLayerBitmaps[Index], Left, Top, Area, CutPixels);
 }
 
@@ -534,6 +550,7 @@ void TPlateModel::ReserveLayerRoom(TLayerKind Kind)
 {
     MakeRoom(FLayerKinds);
     MakeRoom(FLayerBitmaps);
+    MakeRoom(FLayerUnmade);
     MakeRoom(FLayerEdited);
     MakeRoom(FLayerModes);
     if (Kind == lkText) {
@@ -554,6 +571,7 @@ void TPlateModel::AddFontLayer(const TKnotFontLayerData &Data)
     FLayerKinds.push_back(lkText);
     FFontLayers.push_back(Data);
     FLayerBitmaps.push_back(std::move(raster));
+    FLayerUnmade.emplace_back();
     FLayerEdited.push_back(false);
     FLayerModes.emplace_back();
     SelectLayer(LayerCount() - 1);
@@ -574,6 +592,7 @@ void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &S
     FImageSources.push_back(std::move(source));
     FSourceFiles.push_back(File);
     FLayerBitmaps.push_back(std::move(raster));
+    FLayerUnmade.emplace_back();
     FLayerEdited.push_back(false);
     FLayerModes.emplace_back();
     SelectLayer(LayerCount() - 1);
@@ -599,6 +618,7 @@ void TPlateModel::SetFontLayerData(const TKnotFontLayerData &Data)
     const QRect before = CurrentLayerKnots();
     FFontLayers[static_cast<std::size_t>(FFontLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
+    FLayerUnmade[static_cast<std::size_t>(FLayerIndex)] = QRegion();
     FLayerEdited[static_cast<std::size_t>(FLayerIndex)] = false;
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     emit LayerChanged(FLayerIndex);
@@ -621,10 +641,13 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
     if (FLayerKinds[layer] == lkImage) {
         // The new raster goes into the old one's memory when nobody else holds it: fresh
         // memory costs far more to write. A failure leaves the raster as it was.
+        // Only the part the plate shows is made now; the rest when something needs it.
         TRedrawMemory memory = ReserveRedraw();
         const QRect before = CurrentLayerKnots();
-        ApplyImageEffect(Data, FImageSources[image], FLayerBitmaps[layer]);
+        const QRect shown = RasterPart(QRect(0, 0, FPlateWidth, FPlateHeight), Data.Left, Data.Top);
+        const QRect made = ApplyImageEffect(Data, FImageSources[image], FLayerBitmaps[layer], shown);
         FImageLayers[image] = Data;
+        FLayerUnmade[layer] = QRegion(FLayerBitmaps[layer].rect()).subtracted(made);
         FLayerEdited[layer] = false;
         Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
         emit LayerChanged(FLayerIndex);
@@ -636,6 +659,7 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
     const QRect before = CurrentLayerKnots();
     FImageLayers[static_cast<std::size_t>(FImageLayerIndex)] = Data;
     FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)] = std::move(raster);
+    FLayerUnmade[static_cast<std::size_t>(FLayerIndex)] = QRegion();
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     emit LayerChanged(FLayerIndex);
     Paint();
@@ -673,7 +697,37 @@ const QImage &TPlateModel::LayerBitmap(int Index) const
 {
     if (Index < 0 || Index >= LayerCount())
         ThrowIndexError(Index);
+    MakeWholeLayer(static_cast<std::size_t>(Index));
     return FLayerBitmaps[static_cast<std::size_t>(Index)];
+}
+
+QSize TPlateModel::LayerSize(int Index) const
+{
+    if (Index < 0 || Index >= LayerCount())
+        ThrowIndexError(Index);
+    return FLayerBitmaps[static_cast<std::size_t>(Index)].size();
+}
+
+// The pixels of Part (raster coordinates) of a layer made only in part, made now. Their
+// record and source are the ones they were to be made from: a change of either remakes or
+// replaces the raster and says what is unmade of it then.
+void TPlateModel::MakeLayerPart(std::size_t Index, const QRect &Part) const
+{
+    QRegion &unmade = FLayerUnmade[Index];
+    if (unmade.isEmpty())
+        return;
+    const QRegion wanted = unmade.intersected(Part);
+    if (wanted.isEmpty())
+        return;
+    const auto image = static_cast<std::size_t>(KindIndex(static_cast<int>(Index)));
+    for (const QRect &rect : wanted)
+        RenderImageEffectPart(FImageLayers[image], FImageSources[image], FLayerBitmaps[Index], rect);
+    unmade -= wanted;
+}
+
+void TPlateModel::MakeWholeLayer(std::size_t Index) const
+{
+    MakeLayerPart(Index, FLayerBitmaps[Index].rect());
 }
 
 void TPlateModel::SetLayerIndex(int Value)
@@ -725,6 +779,7 @@ void TPlateModel::RemoveLayer(int Index)
     }
     FLayerKinds.erase(FLayerKinds.begin() + Index);
     FLayerBitmaps.erase(FLayerBitmaps.begin() + Index);
+    FLayerUnmade.erase(FLayerUnmade.begin() + Index);
     FLayerEdited.erase(FLayerEdited.begin() + Index);
     FLayerModes.erase(FLayerModes.begin() + Index);
     // The current layer stays the same layer; when it went, the one now in its place.
@@ -767,6 +822,19 @@ QPoint TPlateModel::LayerPosition(int Index) const
 
 TPlateLayer TPlateModel::Layer(int Index) const
 {
+    CheckIndex(Index);
+    MakeWholeLayer(static_cast<std::size_t>(Index));
+    return LayerRecord(Index, true);
+}
+
+TPlateLayer TPlateModel::LayerRecord(int Index) const
+{
+    CheckIndex(Index);
+    return LayerRecord(Index, FLayerEdited[static_cast<std::size_t>(Index)] != 0);
+}
+
+TPlateLayer TPlateModel::LayerRecord(int Index, bool WithRaster) const
+{
     TPlateLayer layer;
     layer.Kind = LayerKind(Index);
     const auto kindIndex = static_cast<std::size_t>(KindIndex(Index));
@@ -777,7 +845,8 @@ TPlateLayer TPlateModel::Layer(int Index) const
         layer.Source = FImageSources[kindIndex];
         layer.File = FSourceFiles[kindIndex];
     }
-    layer.Raster = FLayerBitmaps[static_cast<std::size_t>(Index)];
+    if (WithRaster)
+        layer.Raster = FLayerBitmaps[static_cast<std::size_t>(Index)];
     layer.Edited = FLayerEdited[static_cast<std::size_t>(Index)] != 0;
     layer.Mode = FLayerModes[static_cast<std::size_t>(Index)];
     return layer;
@@ -796,6 +865,7 @@ void TPlateModel::InsertLayer(int Index, const TPlateLayer &Layer)
         kindIndex += FLayerKinds[static_cast<std::size_t>(i)] == Layer.Kind ? 1 : 0;
     FLayerKinds.insert(FLayerKinds.begin() + Index, Layer.Kind);
     FLayerBitmaps.insert(FLayerBitmaps.begin() + Index, std::move(raster));
+    FLayerUnmade.insert(FLayerUnmade.begin() + Index, QRegion());
     FLayerEdited.insert(FLayerEdited.begin() + Index, Layer.Edited);
     FLayerModes.insert(FLayerModes.begin() + Index, Layer.Mode);
     if (Layer.Kind == lkText) {
@@ -830,6 +900,7 @@ void TPlateModel::ReplaceLayer(int Index, const TPlateLayer &Layer)
         FSourceFiles[kindIndex] = Layer.File;
     }
     FLayerBitmaps[index] = std::move(raster);
+    FLayerUnmade[index] = QRegion();
     FLayerEdited[index] = Layer.Edited;
     FLayerModes[index] = Layer.Mode;
     Refresh(std::move(memory), QRegion(before) + LayerKnots(index));
@@ -841,6 +912,7 @@ void TPlateModel::WriteLayerPixels(int Index, std::span<const TRasterPixel> Pixe
 {
     CheckIndex(Index);
     const auto index = static_cast<std::size_t>(Index);
+    MakeWholeLayer(index); // an edited raster is kept whole: undo and design files hold it
     QImage &raster = FLayerBitmaps[index];
     for (const TRasterPixel &p : Pixels)
         if (!raster.rect().contains(p.Pixel))
@@ -908,6 +980,7 @@ void TPlateModel::SetDesign(const TPlateDesign &Design)
     std::vector<TKnotFontLayerData> fonts;
     std::vector<TKnotImageLayerData> images;
     std::vector<QImage> rasters;
+    std::vector<QRegion> unmade;
     std::vector<QImage> sources;
     std::vector<SourceFile> files;
     std::vector<char> edited;
@@ -915,6 +988,7 @@ void TPlateModel::SetDesign(const TPlateDesign &Design)
     for (const TPlateLayer &layer : Design.Layers) {
         kinds.push_back(layer.Kind);
         rasters.push_back(AsRaster(layer.Raster));
+        unmade.emplace_back();
         edited.push_back(layer.Edited);
         modes.push_back(layer.Mode);
         if (layer.Kind == lkText) {
@@ -932,6 +1006,7 @@ void TPlateModel::SetDesign(const TPlateDesign &Design)
     FFontLayers.swap(fonts);
     FImageLayers.swap(images);
     FLayerBitmaps.swap(rasters);
+    FLayerUnmade.swap(unmade);
     FImageSources.swap(sources);
     FSourceFiles.swap(files);
     FLayerEdited.swap(edited);
@@ -997,6 +1072,7 @@ QImage *TPlateModel::CurrentRaster(int Column, int Row, QPoint &Pixel)
     if (c < 1 || c > raster.width() || r < 1 || r > raster.height())
         return nullptr;
     Pixel = QPoint(static_cast<int>(c - 1), static_cast<int>(r - 1));
+    MakeWholeLayer(static_cast<std::size_t>(FLayerIndex)); // an edited raster is kept whole
     return &raster;
 }
 

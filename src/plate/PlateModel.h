@@ -52,12 +52,18 @@ public:
     int LayerCount() const { return static_cast<int>(FLayerKinds.size()); }
     int FontLayerIndex() const { return FFontLayerIndex; }
     int ImageLayerIndex() const { return FImageLayerIndex; }
+    // A picture layer's raster is made, after a change of its settings, only where the plate
+    // shows it; the rest when something asks for the raster (here, Layer, Design, knot edits).
     const QImage &LayerBitmap(int Index) const;
+    QSize LayerSize(int Index) const; // the raster's size; makes nothing
 
     // Layers by index, whole, for undo and design files. Nothing here renders: a layer
     // goes in with the raster it carries. Each throws on a bad index or, like every
     // change, std::bad_alloc with the plate as it was.
     TPlateLayer Layer(int Index) const; // shares the layer's pictures, copies nothing
+    // The same without the raster when it is what the record makes (no knot edits): the
+    // records alone, nothing made.
+    TPlateLayer LayerRecord(int Index) const;
     TLayerKind LayerKind(int Index) const;
     QPoint LayerPosition(int Index) const; // the raster's top-left on the plate (Left, Top)
     // Inserts before Index (LayerCount() appends); the new layer becomes the current one.
@@ -141,6 +147,9 @@ private:
     void AndLayer(std::size_t Index, int Left, int Top, const QRect &Area);
     void CutLayer(std::size_t Index, int Left, int Top, const QRect &Area);
     void CopyFirstLayer(std::size_t Index, int Left, int Top);
+    void MakeLayerPart(std::size_t Index, const QRect &Part) const;
+    void MakeWholeLayer(std::size_t Index) const;
+    TPlateLayer LayerRecord(int Index, bool WithRaster) const;
     QPoint PositionAt(std::size_t Index, int &Text, int &Image) const;
     QRect LayerKnots(std::size_t Index) const;
     QRect CurrentLayerKnots() const;
@@ -169,7 +178,9 @@ private:
     std::vector<int> FLayerKinds;
     std::vector<TKnotFontLayerData> FFontLayers;
     std::vector<TKnotImageLayerData> FImageLayers;
-    std::vector<QImage> FLayerBitmaps;
+    // Made on first need (MakeLayerPart): what of each raster is not made yet.
+    mutable std::vector<QImage> FLayerBitmaps;
+    mutable std::vector<QRegion> FLayerUnmade; // beside FLayerBitmaps
     std::vector<QImage> FImageSources;
     std::vector<knot::SourceFile> FSourceFiles; // beside FImageSources
     std::vector<char> FLayerEdited;             // beside FLayerBitmaps

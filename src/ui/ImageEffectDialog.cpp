@@ -111,6 +111,7 @@ void TfrmImageEffect::FormCreate()
     FPreview = new TPictureView(ui->ScrollBox1Contents);
     FPreview->setObjectName(QStringLiteral("FPreview"));
     FPreview->setGeometry(kPreviewOffset, kPreviewOffset, 0, 0);
+    FPreview->SetBeforePaint([this](const QRect &exposed) { MakeResultPart(exposed); });
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -214,19 +215,7 @@ void TfrmImageEffect::ShowLayer(const TPlateModel &Plate)
     SetSourceBitmap(source);
     SetPlate(Plate.PlateData());
     SetEffectData(data);
-    const TPlateLayer layer = Plate.Layer(Plate.LayerIndex());
-    if (!layer.Edited && !layer.Raster.isNull())
-        ShowRenderedPreview(layer.Raster);
-    else
-        RefreshPreview();
-}
-
-void TfrmImageEffect::ShowRenderedPreview(const QImage &Rendered)
-{
-    FResult = Rendered; // shared: the next render writes fresh memory, never the layer's
-    FResultSize = Rendered.size();
-    ShowResult();
-    ShowSizeLine(FResultSize);
+    RefreshPreview();
 }
 
 void TfrmImageEffect::ShowSizeLine(const QSize &size)
@@ -242,15 +231,14 @@ void TfrmImageEffect::RenderPreview()
 {
     TImageEffectData data;
     GetEffectData(data);
-    // The view lets go of the last result so that the pipeline can write the new one over it:
-    // fresh memory for every step would cost more than the pass. A refusal shows it again.
-    FPreview->SetPicture(QImage(), FPreview->size());
-    try {
-        knot::ApplyImageEffect(data, FSourceBitmap, FResult);
-    } catch (...) {
-        ShowResult();
-        throw;
-    }
+    // Only what the scroll box shows is made now, the rest as it is scrolled into view: a
+    // photo at 100 % is twelve million pixels, the box a few hundred thousand. The knots fill
+    // the box from the whole result. A refusal leaves the last result as it was.
+    const QRect window = ui->chkShowKnots->isChecked() ? QRect(0, 0, INT_MAX, INT_MAX) : VisiblePart();
+    const QRect made = knot::ApplyImageEffect(data, FSourceBitmap, FResult, window);
+    FResultData = data;
+    FResultSource = FSourceBitmap;
+    FUnmade = QRegion(FResult.rect()).subtracted(made);
     // An empty result may still have one side: 10 pixels at 5 % are 0 wide but not 0 high.
     QSize size = FResult.size();
     if (FResult.isNull()) {
@@ -267,26 +255,46 @@ void TfrmImageEffect::ShowResult()
 {
     if (!ui->chkShowKnots->isChecked() || FResult.isNull()) {
         FKnotResult = QImage();
-        FPreview->SetPicture(FResult, FResultSize);
+        FPreview->SetPicture(&FResult, FResultSize);
     } else {
+        MakeResultPart(FResult.rect());
         // Each pixel a knot, as large as lets the whole result fill the visible preview.
         const QSize room = ui->ScrollBox1->viewport()->size() - QSize(2 * kPreviewOffset, 2 * kPreviewOffset);
         const int knot = std::clamp(std::min(room.width() / FResult.width(), room.height() / FResult.height()), 1,
                                     kLargestKnot);
-        FPreview->SetPicture(QImage(), FPreview->size()); // so that the last knots can be drawn over
+        FPreview->SetPicture(nullptr, FPreview->size()); // so that the last knots can be drawn over
         const QSize size(FResult.width() * knot, FResult.height() * knot);
         if (FKnotResult.size() != size || !FKnotResult.isDetached())
             FKnotResult = knot::NewRaster(FResult.width() * knot, FResult.height() * knot);
         knot::KnotCounts counts;
         knot::KnotPainter().Draw(FKnotResult, FResult, knot, 0, FPlate.BackColor, FPlate.FaceColor, counts);
-        FPreview->SetPicture(FKnotResult, FKnotResult.size());
+        FPreview->SetPicture(&FKnotResult, FKnotResult.size());
     }
     ui->ScrollBox1Contents->resize(kPreviewOffset + FPreview->width(), kPreviewOffset + FPreview->height());
 }
 
 const QImage &TfrmImageEffect::Preview() const
 {
+    MakeResultPart(FResult.rect());
     return FResult;
+}
+
+// The part of the result the scroll box shows at its size and scroll position now.
+QRect TfrmImageEffect::VisiblePart() const
+{
+    const QPoint scrolled(ui->ScrollBox1->horizontalScrollBar()->value(), ui->ScrollBox1->verticalScrollBar()->value());
+    return {scrolled - QPoint(kPreviewOffset, kPreviewOffset), ui->ScrollBox1->viewport()->size()};
+}
+
+// The pixels of Part of the result not made yet, made from what the result was made from.
+void TfrmImageEffect::MakeResultPart(const QRect &Part) const
+{
+    const QRegion wanted = FUnmade.intersected(Part);
+    if (wanted.isEmpty())
+        return;
+    for (const QRect &rect : wanted)
+        knot::RenderImageEffectPart(FResultData, FResultSource, FResult, rect);
+    FUnmade -= wanted;
 }
 
 const QImage &TfrmImageEffect::ShownPreview() const
@@ -458,11 +466,13 @@ void TfrmImageEffect::hideEvent(QHideEvent *event)
 {
     // The source and the results are let go: the owner hands them in again at the next showing.
     if (!event->spontaneous()) {
+        FPreview->SetPicture(nullptr, QSize());
         FSourceBitmap = QImage();
+        FResultSource = QImage();
         FResult = QImage();
+        FUnmade = QRegion();
         FKnotResult = QImage();
         FResultSize = QSize();
-        FPreview->SetPicture(QImage(), QSize());
     }
     QDialog::hideEvent(event);
 }

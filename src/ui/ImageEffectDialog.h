@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRegion>
 
 #include <array>
 #include <memory>
@@ -50,15 +51,14 @@ public:
     // refuses (a source one pixel wide or high at angle 0 or 360). Called while one of the
     // dialog's own handlers runs, it renders once when that handler ends.
     void RefreshPreview();
-    // All of the above for the plate's current picture layer, as 更多设置 opens the dialog; the
-    // preview is the layer's own raster (shared) when it has no knot edits, as that is what
-    // its settings make and a photo's pass is the dearest part of opening.
+    // All of the above for the plate's current picture layer, as 更多设置 opens the dialog.
     void ShowLayer(const TPlateModel &Plate);
     // The settings the controls show.
     void GetEffectData(TImageEffectData &Data) const;
 
-    // The pipeline's result the preview shows (one pixel per knot), what is on screen (the
-    // result itself, or its knots magnified in the plate's colours), and the size line.
+    // The pipeline's result the preview shows (one pixel per knot; made whole when asked for
+    // here), what is on screen (the result, made where it has been seen, or its knots
+    // magnified in the plate's colours), and the size line.
     const QImage &Preview() const;
     const QImage &ShownPreview() const;
     QString SizeLine() const;
@@ -94,7 +94,8 @@ private:
     void RenderPreview();
     // Puts the result on screen as the toggle 显示结点 asks.
     void ShowResult();
-    void ShowRenderedPreview(const QImage &Rendered);
+    QRect VisiblePart() const;
+    void MakeResultPart(const QRect &Part) const;
     void ShowSizeLine(const QSize &size);
     QScrollBar *ScrollBarOf(const QLineEdit *Edit) const;
     QLineEdit *ValueEdit(const QObject *Object) const;
@@ -112,7 +113,12 @@ private:
     QLabel *FStatusPanel = nullptr;
     TPictureView *FPreview = nullptr;
     QImage FSourceBitmap;
-    QImage FResult;     // the pipeline's last result
+    // The pipeline's last result, made where the preview has shown it; the rest is made from
+    // the settings and the source it was made from.
+    mutable QImage FResult;
+    mutable QRegion FUnmade;
+    TImageEffectData FResultData;
+    QImage FResultSource;
     QSize FResultSize;  // its size, which an empty result may have on one side
     QImage FKnotResult; // that result drawn as knots, when 显示结点 is on
     TPlateGridData FPlate;

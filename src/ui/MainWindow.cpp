@@ -946,10 +946,10 @@ bool TfrmMain::CurrentLayerUnder(int Column, int Row) const
     if (index < 0 || Plate().LayerMode(index).Hidden)
         return false;
     const QPoint at = Plate().LayerPosition(index);
-    const QImage &raster = Plate().LayerBitmap(index);
+    const QSize size = Plate().LayerSize(index);
     const long long x = static_cast<long long>(Column) - at.x() - 1;
     const long long y = static_cast<long long>(Row) - at.y() - 1;
-    return x >= 0 && y >= 0 && x < raster.width() && y < raster.height();
+    return x >= 0 && y >= 0 && x < size.width() && y < size.height();
 }
 
 void TfrmMain::DeleteLayerClick()

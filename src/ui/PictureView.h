@@ -3,20 +3,27 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 // Shows a picture unscaled at its top-left corner, one screen pixel per picture pixel, and is
 // exactly as large as the picture; only the exposed part is painted.
 class TPictureView : public QWidget {
 public:
     explicit TPictureView(QWidget *parent = nullptr);
 
-    // Takes the picture (shared, not copied) and the size given; an empty picture may still
-    // have one side that is not 0.
-    void SetPicture(const QImage &Picture, QSize Size);
-    const QImage &Picture() const { return FPicture; }
+    // Shows the picture the owner keeps (not shared, so the owner may write it in place; it
+    // must outlive its showing) at the size given; an empty picture may still have one side
+    // that is not 0. nullptr shows nothing.
+    void SetPicture(const QImage *Picture, QSize Size);
+    const QImage &Picture() const;
+    // Called with the exposed part (picture coordinates) before it is painted: a picture
+    // made a part at a time makes that part then.
+    void SetBeforePaint(std::function<void(const QRect &)> BeforePaint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage FPicture;
+    const QImage *FPicture = nullptr;
+    std::function<void(const QRect &)> FBeforePaint;
 };

@@ -1,3 +1,4 @@
+#include "layers/ImageEffect.h"
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
@@ -580,4 +581,50 @@ TEST(PlateModel, NewPictureSettingsReuseTheLayersRasterUnlessACopyIsKept)
     EXPECT_EQ(kept, Solid(4, 4)); // written elsewhere
     EXPECT_EQ(plate.LayerBitmap(0), Solid(4, 4, kWhitePixel));
     EXPECT_FALSE(Foreground(plate, 1, 1));
+}
+
+// A picture layer larger than the plate is made, after a change of its settings, only where
+// the plate shows it. The knots, a move that brings unmade pixels onto the plate, the raster
+// asked for, a knot edit and the layer whole are all as if it had been made whole.
+TEST(PlateModel, APictureLayerMadeWhereThePlateShowsItIsExactEverywhere)
+{
+    std::uint32_t seed = 7;
+    QImage photo = NewRaster(90, 70);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8));
+    TKnotImageLayerData turned = At(-20, -10);
+    turned.Angle = 33;
+    turned.Contrast = 40;
+    turned.Flop = true;
+    turned.ColorSplit = 120;
+    QImage whole;
+    ApplyImageEffect(turned, photo, whole);
+
+    TPlateModel lazy;
+    TPlateModel made; // the layer made whole when added
+    for (TPlateModel *plate : {&lazy, &made})
+        UseSmallPlate(*plate, 24, 20, 3);
+    lazy.AddImageLayer(At(-20, -10), photo);
+    lazy.SetImageLayerData(turned);
+    made.AddImageLayer(turned, photo);
+    EXPECT_EQ(Knots(lazy), Knots(made));
+    EXPECT_TRUE(lazy.LayerRecord(0).Raster.isNull());
+    EXPECT_EQ(lazy.LayerSize(0), whole.size());
+
+    for (const QPoint step : {QPoint(15, 0), QPoint(0, 12), QPoint(-30, -25), QPoint(40, 9)}) {
+        lazy.MoveLayer(step.x(), step.y());
+        made.MoveLayer(step.x(), step.y());
+        EXPECT_EQ(Knots(lazy), Knots(made)) << step.x() << "," << step.y();
+    }
+    lazy.ToggleKnot(10, 5); // the layer now lies at (5, -14)
+    made.ToggleKnot(10, 5);
+    EXPECT_EQ(lazy.LayerBitmap(0), made.LayerBitmap(0));
+    EXPECT_NE(lazy.LayerBitmap(0), whole);
+    EXPECT_EQ(lazy.Layer(0).Raster, made.Layer(0).Raster);
+    EXPECT_EQ(Knots(lazy), Knots(made));
+
+    lazy.SetImageLayerData(turned); // unedited again, made in part again
+    EXPECT_EQ(lazy.Layer(0).Raster, whole);
+    EXPECT_EQ(lazy.Design().Layers[0].Raster, whole);
 }

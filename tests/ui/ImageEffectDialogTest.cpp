@@ -608,6 +608,33 @@ private slots:
         QVERIFY(!next.findChild<QCheckBox *>(QStringLiteral("chkShowKnots"))->isChecked());
     }
 
+    // A result far larger than the preview is made where the preview shows it; what scrolling
+    // brings into view is made as it is painted, the same pixels as the whole result.
+    void aLargeResultIsMadeWhereItIsSeen()
+    {
+        TImageEffectData data = EverySetting();
+        data.RateWidth = data.RateHeight = 100;
+        Load(ColourPicture(1200, 900), data);
+        QImage whole;
+        knot::ApplyImageEffect(data, source, whole);
+        auto *box = Get<QScrollArea>(QStringLiteral("ScrollBox1"));
+        const auto seen = [&] {
+            const QPoint at(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value());
+            const QRect part = QRect(at - QPoint(4, 4), box->viewport()->size()) & whole.rect();
+            const QImage grabbed = PreviewControl()->grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+            return grabbed == whole.copy(part).convertToFormat(QImage::Format_RGB32);
+        };
+        QVERIFY(seen());
+        box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum() / 2);
+        QVERIFY(seen());
+        QTest::mouseClick(Box("cbInvert"), Qt::LeftButton); // made again where the box now is
+        data.Invert = !data.Invert;
+        knot::ApplyImageEffect(data, source, whole);
+        QVERIFY(seen());
+        QCOMPARE(dlg->Preview(), whole);
+    }
+
     // The dialog only reads the owner's picture and keeps none of its pictures once closed.
     void picturesAreSharedAndLetGoOnClose()
     {

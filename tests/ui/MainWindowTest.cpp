@@ -950,8 +950,8 @@ private slots:
         QCOMPARE(box->view()->sizeHintForRow(0), 12);
     }
 
-    // The dialog opens on the layer's own raster when that is what the record renders, and
-    // renders afresh once knot edits made the raster differ.
+    // The dialog opens on what the layer's settings make, also once knot edits made the
+    // raster differ.
     void theAdjustmentDialogOpensOnWhatTheLayerShows()
     {
         AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("open.bmp"), 8, 8));
@@ -972,7 +972,6 @@ private slots:
         };
         QImage shown = preview();
         QCOMPARE(shown, rendered);
-        QCOMPARE(shown.constBits(), Plate().LayerBitmap(Plate().LayerIndex()).constBits());
 
         Click(Qt::LeftButton, Qt::ControlModifier, KnotCentre(8, 1)); // a white knot painted
         QVERIFY(Plate().LayerBitmap(Plate().LayerIndex()) != rendered);

@@ -1,6 +1,7 @@
 // 添加图片（适合字版）... driven as a user drives it: the menu command, the open dialog, undo.
 #include "ui/FitPictureCommand.h"
 
+#include "MainWindowFixture.h"
 #include "UiTestSupport.h"
 #include "layers/AutoThreshold.h"
 #include "layers/ImageEffect.h"
@@ -46,11 +47,9 @@ QString WritePhoto(const QDir &dir, const QString &name, int w, int h)
 
 } // namespace
 
-class FitPictureTest : public QObject {
+class FitPictureTest : public QObject, knot::test::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<TfrmMain> w;
-    std::unique_ptr<ModalAnswerer> answers;
     QTemporaryDir dir;
 
     QAction *Command() { return knot::test::Control<QAction>(w.get(), "actAddFittedPicture"); }
@@ -74,17 +73,12 @@ private slots:
 
     void init()
     {
-        answers = std::make_unique<ModalAnswerer>();
-        w = std::make_unique<TfrmMain>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        OpenWindow();
     }
 
     void cleanup()
     {
-        w.reset();
-        QCOMPARE(answers->TakeMessages(), QStringList());
-        answers.reset();
+        CloseWindow();
     }
 
     void theCommandIsInTheMenus()

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "MainWindowFixture.h"
 #include "UiTestSupport.h"
 #include "ui/AboutBox.h"
 #include "ui/Application.h"
@@ -35,14 +36,12 @@ public slots:
 };
 
 // The main window's link labels, about box and desktop shortcuts, as a user uses them.
-class HelpLinksTest : public QObject {
+class HelpLinksTest : public QObject, knot::test::MainWindowFixture {
     Q_OBJECT
 
     QTemporaryDir home;
     QByteArray savedHome;
     UrlRecorder browser;
-    std::unique_ptr<TfrmMain> w;
-    std::unique_ptr<ModalAnswerer> answers;
 
     QString Desktop() const { return home.path() + QStringLiteral("/Desktop/"); }
     static QString Utf8(const char *text) { return QString::fromUtf8(text); }
@@ -108,17 +107,12 @@ private slots:
     {
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Desktop")));
         browser.urls.clear();
-        answers = std::make_unique<ModalAnswerer>();
-        w = std::make_unique<TfrmMain>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        OpenWindow();
     }
 
     void cleanup()
     {
-        w.reset();
-        QCOMPARE(answers->TakeMessages(), QStringList());
-        answers.reset();
+        CloseWindow();
         QVERIFY(QDir(Desktop()).removeRecursively());
     }
 

@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "MainWindowFixture.h"
 #include "UiTestSupport.h"
 #include "platform/Raster.h"
 #include "ui/Application.h"
@@ -65,12 +66,10 @@ bool IsForeground(const TPlateModel &plate, int column, int row)
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, knot::test::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<TfrmMain> w;
     // Answers every dialog; a message no test expects fails the test at its end.
-    std::unique_ptr<ModalAnswerer> answers;
     QTemporaryDir dir;
 
     template <typename T>
@@ -174,18 +173,12 @@ private slots:
 
     void init()
     {
-        answers = std::make_unique<ModalAnswerer>();
-        w = std::make_unique<TfrmMain>();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        OpenWindow();
     }
 
     void cleanup()
     {
-        w.reset();
-        QCOMPARE(answers->TakeMessages(), QStringList());
-        answers.reset();
+        CloseWindow();
     }
 
     // The 图层 menu after 编辑: a blank drawing layer to paint on, the paint hint where

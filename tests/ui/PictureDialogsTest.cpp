@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "MainWindowFixture.h"
 #include "UiTestSupport.h"
 #include "ui/Application.h"
 
@@ -71,11 +72,9 @@ private:
 } // namespace
 
 // The window's two file dialogs, opened as the user opens them.
-class PictureDialogsTest : public QObject {
+class PictureDialogsTest : public QObject, knot::test::MainWindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<TfrmMain> w;
-    std::unique_ptr<ModalAnswerer> answers;
 
     QPushButton *Button(const QString &name) { return w->findChild<QPushButton *>(name); }
 
@@ -84,17 +83,12 @@ private slots:
 
     void init()
     {
-        answers = std::make_unique<ModalAnswerer>();
-        w = std::make_unique<TfrmMain>();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        OpenWindow();
     }
 
     void cleanup()
     {
-        w.reset();
-        QCOMPARE(answers->TakeMessages(), QStringList());
-        answers.reset();
+        CloseWindow();
     }
 
     void theOpenDialogPreviewsTheFileUnderTheCursor()

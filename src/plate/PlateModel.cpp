@@ -583,8 +583,12 @@ void TPlateModel::AddFontLayer(const TKnotFontLayerData &Data)
 
 void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source, const SourceFile &File)
 {
+    // Made where the plate shows it, the rest on first need, as after a change of settings.
     QImage source = AsRaster(Source);
-    QImage raster = RenderImageLayer(Data, source);
+    QImage raster;
+    const QRect made =
+        ApplyImageEffect(Data, source, raster, RasterPart(QRect(0, 0, FPlateWidth, FPlateHeight), Data.Left, Data.Top));
+    QRegion unmade = QRegion(raster.rect()).subtracted(made);
     ReserveLayerRoom(lkImage);
     TRedrawMemory memory = ReserveRedraw();
     FLayerKinds.push_back(lkImage);
@@ -592,7 +596,7 @@ void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &S
     FImageSources.push_back(std::move(source));
     FSourceFiles.push_back(File);
     FLayerBitmaps.push_back(std::move(raster));
-    FLayerUnmade.emplace_back();
+    FLayerUnmade.push_back(std::move(unmade));
     FLayerEdited.push_back(false);
     FLayerModes.emplace_back();
     SelectLayer(LayerCount() - 1);

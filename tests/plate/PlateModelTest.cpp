@@ -602,12 +602,18 @@ TEST(PlateModel, APictureLayerMadeWhereThePlateShowsItIsExactEverywhere)
     ApplyImageEffect(turned, photo, whole);
 
     TPlateModel lazy;
-    TPlateModel made; // the layer made whole when added
+    TPlateModel made; // the layer put in whole
     for (TPlateModel *plate : {&lazy, &made})
         UseSmallPlate(*plate, 24, 20, 3);
     lazy.AddImageLayer(At(-20, -10), photo);
     lazy.SetImageLayerData(turned);
-    made.AddImageLayer(turned, photo);
+    TPlateLayer layer;
+    layer.Kind = lkImage;
+    layer.Image = turned;
+    layer.Source = photo;
+    layer.Raster = whole;
+    layer.Edited = false;
+    made.InsertLayer(0, layer);
     EXPECT_EQ(Knots(lazy), Knots(made));
     EXPECT_TRUE(lazy.LayerRecord(0).Raster.isNull());
     EXPECT_EQ(lazy.LayerSize(0), whole.size());
@@ -617,6 +623,13 @@ TEST(PlateModel, APictureLayerMadeWhereThePlateShowsItIsExactEverywhere)
         made.MoveLayer(step.x(), step.y());
         EXPECT_EQ(Knots(lazy), Knots(made)) << step.x() << "," << step.y();
     }
+    TPlateModel added; // made in part when added, then moved as far in one step
+    UseSmallPlate(added, 24, 20, 3);
+    added.AddImageLayer(turned, photo);
+    added.MoveLayer(25, -4);
+    EXPECT_EQ(Knots(added), Knots(made));
+    EXPECT_EQ(added.LayerBitmap(0), whole);
+
     lazy.ToggleKnot(10, 5); // the layer now lies at (5, -14)
     made.ToggleKnot(10, 5);
     EXPECT_EQ(lazy.LayerBitmap(0), made.LayerBitmap(0));

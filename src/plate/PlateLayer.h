@@ -47,3 +47,8 @@ struct TPlateDesign {
     std::vector<TPlateLayer> Layers;
     int LayerIndex = -1;
 };
+
+// Gives each picture layer that has no raster and no knot edits the raster its record makes
+// of its source (TPlateModel::DesignLeavingPictureRasters leaves them so). On any thread.
+// Throws as ApplyImageEffect.
+void MakePictureRasters(TPlateDesign &Design);

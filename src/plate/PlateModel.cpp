@@ -974,6 +974,17 @@ TPlateDesign TPlateModel::Design() const
     return design;
 }
 
+TPlateDesign TPlateModel::DesignLeavingPictureRasters() const
+{
+    TPlateDesign design;
+    design.Plate = PlateData();
+    design.Layers.reserve(FLayerKinds.size());
+    for (int i = 0; i < LayerCount(); ++i)
+        design.Layers.push_back(FLayerKinds[static_cast<std::size_t>(i)] == lkImage ? LayerRecord(i) : Layer(i));
+    design.LayerIndex = FLayerIndex;
+    return design;
+}
+
 void TPlateModel::SetDesign(const TPlateDesign &Design)
 {
     const int count = static_cast<int>(Design.Layers.size());

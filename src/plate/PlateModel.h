@@ -83,6 +83,9 @@ public:
     void WriteLayerPixels(int Index, std::span<const TRasterPixel> Pixels);
     // The whole design, and a whole design at once (one drawing, nothing rendered).
     TPlateDesign Design() const;
+    // The same with no raster for a picture layer without knot edits, whose raster is what
+    // its record makes of its source: nothing is made here (MakePictureRasters makes them).
+    TPlateDesign DesignLeavingPictureRasters() const;
     void SetDesign(const TPlateDesign &Design);
 
     // Knot editing and layer moving.

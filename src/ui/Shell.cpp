@@ -32,28 +32,39 @@ ProfileLine LineAt(const QByteArray &content, qsizetype start)
 }
 
 // The file's own line break, so that an added line looks like its neighbours; a new
-// file gets the shortcut format's native CR LF.
-QByteArray LineBreakOf(const QByteArray &content)
+// file gets the format's own.
+QByteArray LineBreakOf(const QByteArray &content, const QByteArray &native)
 {
     const qsizetype lf = content.indexOf('\n');
-    if (lf < 0 || (lf > 0 && content[lf - 1] == '\r'))
-        return QByteArrayLiteral("\r\n");
-    return QByteArrayLiteral("\n");
+    if (lf < 0)
+        return native;
+    return lf > 0 && content[lf - 1] == '\r' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }
 
-bool SameName(const QByteArray &a, const QByteArray &b)
-{
-    return a.trimmed().compare(b, Qt::CaseInsensitive) == 0;
-}
+// How a profile file is written: its line break when new, its comment mark, and whether
+// names compare without regard to case.
+struct ProfileStyle {
+    QByteArray lineBreak;
+    char comment;
+    Qt::CaseSensitivity names;
+};
+#ifdef Q_OS_WIN
+const ProfileStyle kShortcutStyle{QByteArrayLiteral("\r\n"), ';', Qt::CaseInsensitive};
+#else
+const ProfileStyle kShortcutStyle{QByteArrayLiteral("\n"), '#', Qt::CaseSensitive};
+#endif
 
 // Sets Key=Value in the first section named Section, as a profile writer does: the
-// key's line is replaced where it stands, a missing key goes after the section's last
-// entry, a missing section is appended. Names compare without regard to case; lines
-// starting with ";" are comments. Every other byte is kept.
+// key's line is replaced where it stands (unless Replace is false: an entry there stays),
+// a missing key goes after the section's last entry, a missing section is appended. Every
+// other byte is kept.
 QByteArray SetProfileValue(QByteArray content, const QByteArray &Section, const QByteArray &Key,
-                           const QByteArray &Value)
+                           const QByteArray &Value, const ProfileStyle &Style, bool Replace = true)
 {
-    const QByteArray lineBreak = LineBreakOf(content);
+    const auto sameName = [&Style](const QByteArray &a, const QByteArray &b) {
+        return a.trimmed().compare(b, Style.names) == 0;
+    };
+    const QByteArray lineBreak = LineBreakOf(content, Style.lineBreak);
     const QByteArray entry = Key + '=' + Value;
     const qsizetype bom = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     bool inSection = false;
@@ -67,17 +78,17 @@ QByteArray SetProfileValue(QByteArray content, const QByteArray &Section, const 
             if (inSection)
                 break;
             const qsizetype close = text.indexOf(']');
-            inSection = insertAt < 0 && SameName(text.mid(1, close < 0 ? -1 : close - 1), Section);
+            inSection = insertAt < 0 && sameName(text.mid(1, close < 0 ? -1 : close - 1), Section);
             if (inSection)
                 insertAt = line.next;
             continue;
         }
-        if (!inSection || text.isEmpty() || text.startsWith(';'))
+        if (!inSection || text.isEmpty() || text.startsWith(Style.comment))
             continue;
         insertAt = line.next;
         const qsizetype equals = text.indexOf('=');
-        if (equals >= 0 && SameName(text.left(equals), Key))
-            return content.replace(line.start, line.end - line.start, entry);
+        if (equals >= 0 && sameName(text.left(equals), Key))
+            return Replace ? content.replace(line.start, line.end - line.start, entry) : content;
     }
     if (insertAt < 0) {
         if (!content.isEmpty() && !content.endsWith('\n'))
@@ -114,6 +125,18 @@ bool IsPlainFileName(const QString &name)
             return true;
     return false;
 }
+
+#ifdef Q_OS_WIN
+constexpr char kShortcutExtension[] = ".URL";
+#else
+constexpr char kShortcutExtension[] = ".desktop";
+
+// A string as a desktop entry holds it: a backslash is the start of an escape there.
+QByteArray DesktopEntryValue(const QString &text)
+{
+    return text.toUtf8().replace('\\', QByteArrayLiteral("\\\\"));
+}
+#endif
 
 } // namespace
 
@@ -153,7 +176,7 @@ void CreateUrlShortcut(const QString &Name, const QString &Url)
     if (HasControlCharacter(Url))
         throw KnotError(QStringLiteral("网址“%1”含有控制字符，没有建立快捷方式。").arg(Url));
 
-    const QString path = desktop + Name + QStringLiteral(".URL");
+    const QString path = desktop + Name + QLatin1String(kShortcutExtension);
     QByteArray content;
     if (QFileInfo::exists(path)) {
         QFile existing(path);
@@ -163,11 +186,29 @@ void CreateUrlShortcut(const QString &Name, const QString &Url)
         if (existing.error() != QFileDevice::NoError)
             ThrowUnableToWrite(path);
     }
+#ifdef Q_OS_WIN
     content = SetProfileValue(std::move(content), QByteArrayLiteral("InternetShortcut"), QByteArrayLiteral("URL"),
-                              Url.toUtf8());
+                              Url.toUtf8(), kShortcutStyle);
+#else
+    // The desktop's own link: the address replaced, what makes it a link added where missing.
+    const QByteArray section = QByteArrayLiteral("Desktop Entry");
+    const auto add = [&](const char *key, const QByteArray &value) {
+        content = SetProfileValue(std::move(content), section, key, value, kShortcutStyle, false);
+    };
+    add("Type", QByteArrayLiteral("Link"));
+    add("Name", Name.toUtf8());
+    content = SetProfileValue(std::move(content), section, QByteArrayLiteral("URL"), DesktopEntryValue(Url),
+                              kShortcutStyle);
+    add("Icon", QByteArrayLiteral("web-browser"));
+#endif
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         ThrowUnableToWrite(path);
+#ifndef Q_OS_WIN
+    // Desktops open a link file that could run as a program only when it is marked so; one
+    // that cannot be marked still opens from a file manager.
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+#endif
 }
 
 } // namespace knot

@@ -16,9 +16,11 @@ QString FindHelpFile(const QString &Folder);
 // separator; empty when the system names none or it does not exist.
 QString SpecialFolderPath(QStandardPaths::StandardLocation Folder);
 
-// Writes the Internet shortcut "<Name>.URL" to Url into the desktop folder: the
-// key "URL" of the section "InternetShortcut". In an existing file only that key is
-// replaced; every other byte stays. Throws KnotError, writing nothing, when there is
+// Writes a shortcut to Url into the desktop folder: on Linux the desktop's link file
+// "<Name>.desktop" (section "Desktop Entry": Type=Link, Name, URL, Icon; marked runnable,
+// as desktops ask of launchers), on Windows the Internet shortcut "<Name>.URL" (the key "URL"
+// of the section "InternetShortcut"). In an existing file only the URL key is replaced, and
+// the others are added where missing; every other byte stays. Throws KnotError, writing nothing, when there is
 // no desktop folder, when Name or Url cannot be written as they stand (a name with a
 // path separator, a line break in either), or when the file cannot be read or
 // written ("Unable to write to <path>").

@@ -45,8 +45,8 @@ class HelpLinksTest : public QObject, knot::test::MainWindowFixture {
 
     QString Desktop() const { return home.path() + QStringLiteral("/Desktop/"); }
     static QString Utf8(const char *text) { return QString::fromUtf8(text); }
-    QString SiteFile() const { return Desktop() + Utf8(knot::edition::kSiteName) + QStringLiteral(".URL"); }
-    QString ForumFile() const { return Desktop() + Utf8(knot::edition::kForumName) + QStringLiteral(".URL"); }
+    QString SiteFile() const { return Desktop() + Utf8(knot::edition::kSiteName) + QStringLiteral(".desktop"); }
+    QString ForumFile() const { return Desktop() + Utf8(knot::edition::kForumName) + QStringLiteral(".desktop"); }
 
     QLabel *Label(const char *name)
     {
@@ -56,9 +56,11 @@ class HelpLinksTest : public QObject, knot::test::MainWindowFixture {
         return label;
     }
 
-    static QByteArray ShortcutBytes(const char *address)
+    // The desktop's own link file to the address under the name.
+    static QByteArray ShortcutBytes(const char *name, const char *address)
     {
-        return "[InternetShortcut]\r\nURL=" + QByteArray(address) + "/\r\n";
+        return "[Desktop Entry]\nType=Link\nName=" + QByteArray(name) + "\nURL=" + QByteArray(address)
+               + "/\nIcon=web-browser\n";
     }
 
     static QByteArray ReadAll(const QString &path)
@@ -188,8 +190,8 @@ private slots:
         for (int click = 1; click <= 2; ++click) {
             QTest::mouseClick(Label("lblShortCut"), Qt::LeftButton);
             QCOMPARE(answers->TakeMessages(), QStringList{done});
-            QCOMPARE(ReadAll(SiteFile()), ShortcutBytes(knot::edition::kSiteAddress));
-            QCOMPARE(ReadAll(ForumFile()), ShortcutBytes(knot::edition::kForumAddress));
+            QCOMPARE(ReadAll(SiteFile()), ShortcutBytes(knot::edition::kSiteName, knot::edition::kSiteAddress));
+            QCOMPARE(ReadAll(ForumFile()), ShortcutBytes(knot::edition::kForumName, knot::edition::kForumAddress));
             QCOMPARE(DesktopFiles().size(), 2);
         }
         QVERIFY(browser.urls.isEmpty());

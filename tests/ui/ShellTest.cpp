@@ -12,7 +12,9 @@
 namespace {
 
 const QString kUrl = QStringLiteral("https://www.example.org/");
-const QByteArray kNewFile = QByteArrayLiteral("[InternetShortcut]\r\nURL=https://www.example.org/\r\n");
+// What a new link file holds: the desktop's own link to the address.
+const QByteArray kNewFile = QByteArray("[Desktop Entry]\nType=Link\nName=") + QStringLiteral("示例网站").toUtf8()
+                            + "\nURL=https://www.example.org/\nIcon=web-browser\n";
 
 QByteArray ReadAll(const QString &path)
 {
@@ -115,35 +117,36 @@ private slots:
 
     void shortcutReplacesOnlyItsKey_data()
     {
+        const QByteArray url = "URL=" + kUrl.toUtf8();
+        const QByteArray link = "Type=Link\nName=" + QStringLiteral("示例网站").toUtf8() + "\n";
+        const QByteArray icon = "Icon=web-browser\n";
         QTest::addColumn<QByteArray>("before"); // null: no file yet
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("no file") << QByteArray() << kNewFile;
         QTest::newRow("empty file") << QByteArray("") << kNewFile;
-        QTest::newRow("other section, LF, no final break")
-            << QByteArray("[Other]\nA=1") << QByteArray("[Other]\nA=1\n[InternetShortcut]\nURL=" + kUrl.toUtf8() + "\n");
-        QTest::newRow("key replaced in place, names in any case, odd bytes kept")
-            << QByteArray("\xEF\xBB\xBF; note \xFF\xFE\r\n[Other]\r\nURL=keep\r\n[internetshortcut]\r\nIconIndex=0\r\n"
-                          "  url = old \r\nIconFile=\xC3\x28\r\n\r\n[Z]\r\nURL=z\r\n")
-            << QByteArray("\xEF\xBB\xBF; note \xFF\xFE\r\n[Other]\r\nURL=keep\r\n[internetshortcut]\r\nIconIndex=0\r\n"
-                          "URL=" + kUrl.toUtf8() + "\r\nIconFile=\xC3\x28\r\n\r\n[Z]\r\nURL=z\r\n");
-        QTest::newRow("missing key after the section's last entry")
-            << QByteArray("[InternetShortcut]\r\nIconIndex=1\r\n; c\r\n\r\n[X]\r\nY=2\r\n")
-            << QByteArray("[InternetShortcut]\r\nIconIndex=1\r\nURL=" + kUrl.toUtf8() + "\r\n; c\r\n\r\n[X]\r\nY=2\r\n");
-        QTest::newRow("missing key, section is the last line")
-            << QByteArray("[InternetShortcut]") << QByteArray("[InternetShortcut]\r\nURL=" + kUrl.toUtf8() + "\r\n");
+        QTest::newRow("other section, no final break")
+            << QByteArray("[Other]\nA=1") << QByteArray("[Other]\nA=1\n") + kNewFile;
+        QTest::newRow("the address replaced in place, the user's keys and odd bytes kept, CR LF kept")
+            << QByteArray("\xEF\xBB\xBF# note \xFF\xFE\r\n[Other]\r\nURL=keep\r\n[Desktop Entry]\r\nIcon=mine\r\n"
+                          "  URL = old \r\nName=Mine\r\nType=Link\r\nX=\xC3\x28\r\n\r\n[Z]\r\nURL=z\r\n")
+            << QByteArray("\xEF\xBB\xBF# note \xFF\xFE\r\n[Other]\r\nURL=keep\r\n[Desktop Entry]\r\nIcon=mine\r\n"
+                          + url + "\r\nName=Mine\r\nType=Link\r\nX=\xC3\x28\r\n\r\n[Z]\r\nURL=z\r\n");
+        QTest::newRow("missing keys after the section's last entry")
+            << QByteArray("[Desktop Entry]\nComment=c\n# c\n\n[X]\nY=2\n")
+            << QByteArray("[Desktop Entry]\nComment=c\n") + link + url + "\n" + icon + "# c\n\n[X]\nY=2\n";
+        QTest::newRow("section is the last line") << QByteArray("[Desktop Entry]") << kNewFile;
         QTest::newRow("only the first of two sections")
-            << QByteArray("[InternetShortcut]\nURL=a\n[InternetShortcut]\nURL=b\n")
-            << QByteArray("[InternetShortcut]\nURL=" + kUrl.toUtf8() + "\n[InternetShortcut]\nURL=b\n");
+            << QByteArray("[Desktop Entry]\nURL=a\n[Desktop Entry]\nURL=b\n")
+            << QByteArray("[Desktop Entry]\n") + url + "\n" + link + icon + "[Desktop Entry]\nURL=b\n";
         QTest::newRow("NUL and control bytes kept")
-            << QByteArray("[X]\nK=\0\x01\x7F\n", 10)
-            << QByteArray("[X]\nK=\0\x01\x7F\n", 10) + "[InternetShortcut]\nURL=" + kUrl.toUtf8() + "\n";
+            << QByteArray("[X]\nK=\0\x01\x7F\n", 10) << QByteArray("[X]\nK=\0\x01\x7F\n", 10) + kNewFile;
     }
 
     void shortcutReplacesOnlyItsKey()
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        const QString path = Desktop() + QStringLiteral("示例网站.URL");
+        const QString path = Desktop() + QStringLiteral("示例网站.desktop");
         if (!before.isNull())
             WriteAll(path, before);
         QCOMPARE(Refusal(QStringLiteral("示例网站")), QString());
@@ -151,13 +154,21 @@ private slots:
         // Written again, it is the same file: one section, one key.
         QCOMPARE(Refusal(QStringLiteral("示例网站")), QString());
         QCOMPARE(ReadAll(path), after);
-        QCOMPARE(FilesInHome(), QStringList{QStringLiteral("Desktop/示例网站.URL")});
+        QCOMPARE(FilesInHome(), QStringList{QStringLiteral("Desktop/示例网站.desktop")});
+        QVERIFY(QFileInfo(path).permission(QFileDevice::ExeOwner)); // desktops open only marked launchers
+    }
+
+    // A backslash starts an escape in a desktop entry: the address keeps its own.
+    void backslashesInTheAddressAreEscaped()
+    {
+        QCOMPARE(Refusal(QStringLiteral("站"), QStringLiteral("https://a/b\\c")), QString());
+        QVERIFY(ReadAll(Desktop() + QStringLiteral("站.desktop")).contains("\nURL=https://a/b\\\\c\n"));
     }
 
     void unwritableShortcutNamesItsPathAndLeavesNoFile()
     {
         // A folder where the file would go: it can be neither read nor replaced, even by root.
-        const QString path = Desktop() + QStringLiteral("站.URL");
+        const QString path = Desktop() + QStringLiteral("站.desktop");
         QVERIFY(QDir().mkdir(path));
         QCOMPARE(Refusal(QStringLiteral("站")), QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
         QVERIFY(QFileInfo(path).isDir());

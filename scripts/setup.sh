@@ -14,6 +14,7 @@ packages=(
   fonts-wqy-zenhei fonts-arphic-uming fonts-dejavu-core
   fcitx5-frontend-qt6 qt6-translations-l10n
   xvfb xauth imagemagick xdotool  # looking at the designer: a virtual screen, screenshots, driving it
+  desktop-file-utils appstream shared-mime-info  # checking the installed desktop entry, metainfo and file type
   clang libclang-rt-dev llvm  # the fuzz targets: libFuzzer and the sanitizers' runtimes, llvm-symbolizer for their reports
 )
 

@@ -73,10 +73,14 @@ QString Utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
-// The help document next to the program, wherever the program was started from.
+// The help document next to the program, wherever the program was started from, else in
+// the data folder an install puts it in.
 QString FindHelpFile()
 {
-    return knot::FindHelpFile(knot::AppFilePath(QString()));
+    for (const QString &folder : knot::HelpFolders(QStringLiteral(KNOTPLATE_DATA_FROM_PROGRAM)))
+        if (QString help = knot::FindHelpFile(folder); !help.isEmpty())
+            return help;
+    return {};
 }
 
 // An edition's address as the shortcut keeps it, ending in "/".
@@ -1055,7 +1059,7 @@ void TfrmMain::btnHelpClick()
     // No program opens it: the text help is shown here, another kind is named.
     const QString text = help.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
                              ? help
-                             : knot::AppFilePath(QStringLiteral("Help.txt"));
+                             : QFileInfo(help).dir().filePath(QStringLiteral("Help.txt"));
     if (!QFileInfo::exists(text)) {
         TApplication::ShowMessage(
             this, QStringLiteral("没有能打开帮助文件的程序。帮助文件在：\n%1").arg(QDir::toNativeSeparators(help)), true);

@@ -145,6 +145,12 @@ QString AppFilePath(const QString &FileName)
     return QCoreApplication::applicationDirPath() + QDir::separator() + FileName;
 }
 
+QStringList HelpFolders(const QString &DataFromProgram)
+{
+    const QDir program(QCoreApplication::applicationDirPath());
+    return {program.path(), QDir::cleanPath(program.filePath(DataFromProgram))};
+}
+
 QString FindHelpFile(const QString &Folder)
 {
     const QDir folder(Folder);

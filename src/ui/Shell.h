@@ -2,11 +2,16 @@
 
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 namespace knot {
 
 // The running program's folder, with a trailing separator, followed by FileName.
 QString AppFilePath(const QString &FileName);
+
+// Where the help document is looked for, in order: beside the program, then the data
+// folder at DataFromProgram (a path relative to the program's folder, as installed).
+QStringList HelpFolders(const QString &DataFromProgram);
 
 // The help document in Folder: "Help.chm", else "Help.doc", else "Help.txt"; the
 // path of the first that exists, empty when none does.

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs a built tree into a temporary prefix and checks it as a desktop would see it:
+# every file in its place, the desktop entry and the metainfo valid, the design file type
+# known to shared-mime-info, knotplate-cli drawing a plate and the designer starting.
+#   scripts/check-install.sh <build folder>
+set -euo pipefail
+build=${1:?usage: check-install.sh <build folder>}
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+prefix=$root/usr
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+id=org.example.KnotPlate
+expected=(
+  bin/knotplate bin/knotplate-cli share/knotplate/Help.txt
+  share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml
+  share/icons/hicolor/scalable/apps/$id.svg
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
+done
+for file in "${expected[@]}"; do
+  [ -f "$prefix/$file" ] || { echo "check-install: $file is missing" >&2; exit 1; }
+done
+[ -x "$prefix/bin/knotplate" ] && [ -x "$prefix/bin/knotplate-cli" ]
+
+desktop-file-validate "$prefix/share/applications/$id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null
+update-mime-database "$prefix/share/mime"
+grep -q '<glob pattern="\*.knotplate"/>' "$prefix/share/mime/application/x-knotplate.xml"
+grep -q '^application/x-knotplate$' "$prefix/share/mime/types"
+
+export QT_QPA_PLATFORM=offscreen
+"$prefix/bin/knotplate-cli" render -o "$root/plate.png" --width 12 --height 10 --knot-size 5 --text 福 >/dev/null
+[ -s "$root/plate.png" ]
+# The designer from its installed place: still running after two seconds, not refused.
+status=0
+HOME=$root XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data timeout 2 "$prefix/bin/knotplate" || status=$?
+[ "$status" -eq 124 ] || { echo "check-install: the designer ended with $status" >&2; exit 1; }
+echo "check-install: ${#expected[@]} files in place, entry and metainfo valid, both programs run"

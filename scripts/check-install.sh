@@ -15,6 +15,7 @@ expected=(
   bin/knotplate bin/knotplate-cli share/knotplate/Help.txt
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml
   share/icons/hicolor/scalable/apps/$id.svg
+  share/man/man1/knotplate-cli.1 share/bash-completion/completions/knotplate-cli
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
@@ -29,6 +30,15 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/n
 update-mime-database "$prefix/share/mime"
 grep -q '<glob pattern="\*.knotplate"/>' "$prefix/share/mime/application/x-knotplate.xml"
 grep -q '^application/x-knotplate$' "$prefix/share/mime/types"
+
+# The completion offers the table's options and the colour names.
+completion=$prefix/share/bash-completion/completions/knotplate-cli
+bash -n "$completion"
+offered=$(bash -c 'source "$1"; COMP_WORDS=(knotplate-cli render --wid); COMP_CWORD=2; _knotplate_cli; echo "${COMPREPLY[*]}";
+                   COMP_WORDS=(knotplate-cli render --back-color ye); COMP_CWORD=3; _knotplate_cli; echo "${COMPREPLY[*]}"' \
+  sh "$completion")
+[ "$offered" = $'--width\nyellow' ] || { echo "check-install: the completion offered: $offered" >&2; exit 1; }
+grep -q '^\.B \\-\\-width' "$prefix/share/man/man1/knotplate-cli.1"
 
 export QT_QPA_PLATFORM=offscreen
 "$prefix/bin/knotplate-cli" render -o "$root/plate.png" --width 12 --height 10 --knot-size 5 --text 福 >/dev/null

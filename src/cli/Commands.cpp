@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "chart/ChartPdf.h"
+#include "cli/ManPage.h"
 #include "cli/RenderJob.h"
 #include "document/DesignFile.h"
 #include "layers/PictureFormats.h"
@@ -68,12 +69,7 @@ QString OptionLine(const RenderOption &option, int indent, const QString &extra)
     if (option.argument)
         head += u' ' + QString::fromUtf8(option.argument);
     const int pad = qMax(2, kTextColumn - DisplayWidth(head));
-    QString line = head + QString(pad, u' ') + QString::fromUtf8(option.help) + extra;
-    if (option.range)
-        line += QStringLiteral("，%1..%2").arg(option.range->minimum).arg(option.range->maximum);
-    if (const QString initial = DefaultText(option); !initial.isEmpty())
-        line += QStringLiteral("，默认 ") + initial;
-    return line + u'\n';
+    return head + QString(pad, u' ') + OptionText(option, extra) + u'\n';
 }
 
 // Where --help lists an option.
@@ -130,6 +126,16 @@ int Finish(QTextStream &out, QTextStream &err)
 }
 
 } // namespace
+
+QString OptionText(const RenderOption &option, const QString &extra)
+{
+    QString text = QString::fromUtf8(option.help) + extra;
+    if (option.range)
+        text += QStringLiteral("，%1..%2").arg(option.range->minimum).arg(option.range->maximum);
+    if (const QString initial = DefaultText(option); !initial.isEmpty())
+        text += QStringLiteral("，默认 ") + initial;
+    return text;
+}
 
 QString HelpText()
 {
@@ -188,6 +194,15 @@ int RunCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
     }
     if (command == QLatin1String("render"))
         return Render(arguments.mid(1), err);
+    // What an install adds beside the program, made from the same table as --help.
+    if (command == QLatin1String("man")) {
+        out << ManPage();
+        return Finish(out, err);
+    }
+    if (command == QLatin1String("bash-completion")) {
+        out << BashCompletion();
+        return Finish(out, err);
+    }
     err << QStringLiteral("knotplate-cli: 未知的命令“%1”。用 knotplate-cli --help 查看用法。").arg(command)
         << Qt::endl;
     return kUsageError;

@@ -15,6 +15,11 @@ int RunCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
 
 QString HelpText();
 
+struct RenderOption;
+// What an option is, its range and its default, as --help says it after the option; extra
+// goes after what it is.
+QString OptionText(const RenderOption &option, const QString &extra = QString());
+
 // The arguments after the program name, from their bytes as the system gave them. A file
 // name must reach the file system as the very bytes typed, and Qt reads them as UTF-8, so
 // an argument that is not UTF-8 is refused: the usage message names the option it belongs to.

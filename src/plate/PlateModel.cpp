@@ -707,8 +707,7 @@ const QImage &TPlateModel::LayerBitmap(int Index) const
 
 QSize TPlateModel::LayerSize(int Index) const
 {
-    if (Index < 0 || Index >= LayerCount())
-        ThrowIndexError(Index);
+    CheckIndex(Index);
     return FLayerBitmaps[static_cast<std::size_t>(Index)].size();
 }
 
@@ -965,22 +964,23 @@ void TPlateModel::SetLayerMode(int Index, const TLayerMode &Mode)
 
 TPlateDesign TPlateModel::Design() const
 {
-    TPlateDesign design;
-    design.Plate = PlateData();
-    design.Layers.reserve(FLayerKinds.size());
-    for (int i = 0; i < LayerCount(); ++i)
-        design.Layers.push_back(Layer(i));
-    design.LayerIndex = FLayerIndex;
-    return design;
+    return DesignOf(true);
 }
 
 TPlateDesign TPlateModel::DesignLeavingPictureRasters() const
 {
+    return DesignOf(false);
+}
+
+TPlateDesign TPlateModel::DesignOf(bool PictureRasters) const
+{
     TPlateDesign design;
     design.Plate = PlateData();
     design.Layers.reserve(FLayerKinds.size());
-    for (int i = 0; i < LayerCount(); ++i)
-        design.Layers.push_back(FLayerKinds[static_cast<std::size_t>(i)] == lkImage ? LayerRecord(i) : Layer(i));
+    for (int i = 0; i < LayerCount(); ++i) {
+        const bool picture = FLayerKinds[static_cast<std::size_t>(i)] == lkImage;
+        design.Layers.push_back(picture && !PictureRasters ? LayerRecord(i) : Layer(i));
+    }
     design.LayerIndex = FLayerIndex;
     return design;
 }

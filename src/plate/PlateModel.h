@@ -153,6 +153,7 @@ private:
     void MakeLayerPart(std::size_t Index, const QRect &Part) const;
     void MakeWholeLayer(std::size_t Index) const;
     TPlateLayer LayerRecord(int Index, bool WithRaster) const;
+    TPlateDesign DesignOf(bool PictureRasters) const;
     QPoint PositionAt(std::size_t Index, int &Text, int &Image) const;
     QRect LayerKnots(std::size_t Index) const;
     QRect CurrentLayerKnots() const;

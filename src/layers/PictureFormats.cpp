@@ -339,11 +339,13 @@ QImage DecodeGif(const QByteArray &bytes)
 {
     if (!GifFirstImageWhole(bytes))
         throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+    // Bytes where a block should start and none does are read by Qt as it guesses, into a
+    // frame these checks never saw: refused.
     const std::optional<GifFirstImage> first = GifFirstImageOf(bytes);
-    if (first) {
-        if (const std::optional<QString> fault = GifFirstImageFault(bytes, *first))
-            throw KnotError(*fault);
-    }
+    if (!first)
+        throw KnotError(QStringLiteral("文件已损坏或不是 GIF 图片（找不到完整的图像）"));
+    if (const std::optional<QString> fault = GifFirstImageFault(bytes, *first))
+        throw KnotError(*fault);
     // Qt's reader tells the first frame's size, but the picture it makes is the logical
     // screen the header declares, which a frame of one pixel can lie on.
     if (bytes.size() >= 10) { // Qt's reader takes any version after "GIF8"
@@ -355,7 +357,7 @@ QImage DecodeGif(const QByteArray &bytes)
     QImage picture = DecodeWithQt(bytes, "gif", QStringLiteral("GIF"));
     // Around a first frame smaller than the screen Qt paints a background colour that it looks
     // up in a table not yet read; as viewers show it, nothing is there: background knots.
-    if (first && first->frame != picture.rect()) {
+    if (first->frame != picture.rect()) {
         QPainter painter(&picture);
         painter.setClipRegion(QRegion(picture.rect()).subtracted(first->frame));
         painter.fillRect(picture.rect(), QColor::fromRgb(kWhitePixel));

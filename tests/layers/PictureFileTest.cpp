@@ -602,6 +602,7 @@ TEST(LoadPictureFile, BrokenPluginKindsAreRefusedWithTheirReason)
         {"cut.tif", tiff.left(tiff.size() / 2), "TIFF"},
         {"header.png", png.left(20), "PNG"},
         {"header.gif", gif.left(10), "GIF"},
+        {"no-image.gif", gif.left(13 + 384) + QByteArray("\x04\x05", 2), "找不到完整的图像"},
         {"words.webp", "RIFF and some words, no picture", "WebP"},
         {"words.tiff", "II* and some words", "TIFF"},
         {"empty.png", QByteArray(), "空的"},

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-l10n-tools  # lupdate and lrelease: the English translation
   libjpeg62-turbo-dev
   libzip-dev  # design files: the zip container
   libfontconfig-dev  # font family names in the user's language
@@ -15,6 +16,7 @@ packages=(
   fcitx5-frontend-qt6 qt6-translations-l10n
   xvfb xauth imagemagick xdotool  # looking at the designer: a virtual screen, screenshots, driving it
   desktop-file-utils appstream shared-mime-info  # checking the installed desktop entry, metainfo and file type
+  dpkg-dev lintian  # building the Debian package (dpkg-shlibdeps) and checking it
   clang libclang-rt-dev llvm  # the fuzz targets: libFuzzer and the sanitizers' runtimes, llvm-symbolizer for their reports
 )
 

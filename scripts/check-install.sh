@@ -12,10 +12,11 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 id=org.example.KnotPlate
 expected=(
-  bin/knotplate bin/knotplate-cli share/knotplate/Help.txt
+  bin/knotplate bin/knotplate-cli share/knotplate/Help.txt share/knotplate/Help.en.txt
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml
   share/icons/hicolor/scalable/apps/$id.svg
-  share/man/man1/knotplate-cli.1 share/bash-completion/completions/knotplate-cli
+  share/man/man1/knotplate-cli.1.gz share/man/zh_CN/man1/knotplate-cli.1.gz
+  share/bash-completion/completions/knotplate-cli
 )
 for size in 16 24 32 48 64 128 256; do
   expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
@@ -38,7 +39,11 @@ offered=$(bash -c 'source "$1"; COMP_WORDS=(knotplate-cli render --wid); COMP_CW
                    COMP_WORDS=(knotplate-cli render --back-color ye); COMP_CWORD=3; _knotplate_cli; echo "${COMPREPLY[*]}"' \
   sh "$completion")
 [ "$offered" = $'--width\nyellow' ] || { echo "check-install: the completion offered: $offered" >&2; exit 1; }
-grep -q '^\.B \\-\\-width' "$prefix/share/man/man1/knotplate-cli.1"
+zgrep -q '^\.B \\-\\-width' "$prefix/share/man/man1/knotplate-cli.1.gz"
+# The page in English where man looks first, the Chinese one for Chinese locales.
+zgrep -q '^\.B \\-\\-width' "$prefix/share/man/zh_CN/man1/knotplate-cli.1.gz"
+! LC_ALL=C.UTF-8 zgrep -qP '\p{Han}' "$prefix/share/man/man1/knotplate-cli.1.gz" || { echo "check-install: Chinese in the English page" >&2; exit 1; }
+LC_ALL=C.UTF-8 zgrep -qP '\p{Han}' "$prefix/share/man/zh_CN/man1/knotplate-cli.1.gz" || { echo "check-install: the Chinese page is not Chinese" >&2; exit 1; }
 
 export QT_QPA_PLATFORM=offscreen
 "$prefix/bin/knotplate-cli" render -o "$root/plate.png" --width 12 --height 10 --knot-size 5 --text 福 >/dev/null

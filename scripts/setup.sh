@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-l10n-tools  # lupdate and lrelease: the English translation
+  qt6-l10n-tools qt6-tools-dev  # lupdate and lrelease, and their CMake commands: the English translation
   libjpeg62-turbo-dev
   libzip-dev  # design files: the zip container
   libfontconfig-dev  # font family names in the user's language

@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "language/InterfaceLanguage.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -9,6 +10,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const knot::InterfaceLanguage language(app, knot::LanguageFor(QLocale::system()));
     QTextStream out(stdout);
     QTextStream err(stderr);
     // The application has taken its own options out of argv; the rest are ours, as bytes.

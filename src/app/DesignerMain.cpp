@@ -1,9 +1,11 @@
+#include "language/InterfaceLanguage.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 
 int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
+    const knot::InterfaceLanguage language(app, knot::LanguageFor(QLocale::system()));
     TfrmMain frmMain;
     frmMain.ShowAtStart();
     frmMain.OfferRecovery();

@@ -91,14 +91,14 @@ ChartPainter::ChartPainter(ChartPlate plate, ChartSettings settings)
 {
     if (std::ssize(plate_.rowCounts) < plate_.knots.height() || std::ssize(plate_.columnCounts) < plate_.knots.width())
         throw std::invalid_argument("ChartPainter: fewer counts than rows or columns");
-    const auto named = [](const QString &given, TColor color, const char16_t *fallback) {
+    const auto named = [](const QString &given, TColor color, const QString &fallback) {
         if (!given.trimmed().isEmpty())
             return given.trimmed();
         const QString standard = ChineseColorName(color);
-        return standard.isEmpty() ? QString::fromUtf16(fallback) : standard;
+        return standard.isEmpty() ? fallback : standard;
     };
-    backName_ = named(settings_.backName, plate_.backColor, u"背景");
-    faceName_ = named(settings_.faceName, plate_.faceColor, u"前景");
+    backName_ = named(settings_.backName, plate_.backColor, tr("背景"));
+    faceName_ = named(settings_.faceName, plate_.faceColor, tr("前景"));
     backShort_ = ShortName(backName_);
     faceShort_ = ShortName(faceName_);
     if (backShort_ == faceShort_) { // 紫色 and 紫红: the whole names tell them apart
@@ -140,7 +140,7 @@ void ChartPainter::Paint(QPagedPaintDevice &device, int first, int last) const
     last = last < 0 ? PageCount() - 1 : std::clamp(last, first, PageCount() - 1);
     QPainter painter(&device);
     if (!painter.isActive())
-        throw KnotError(QStringLiteral("无法在这个设备上绘制图表"));
+        throw KnotError(tr("无法在这个设备上绘制图表"));
     for (int page = first; page <= last; ++page) {
         if (page > first)
             device.newPage();
@@ -180,8 +180,8 @@ void ChartPainter::PaintOverview(QPainter &painter, double scale) const
     }
     QStringList lines;
     if (!plate_.designName.isEmpty())
-        lines += QStringLiteral("设计：%1").arg(plate_.designName);
-    lines += QStringLiteral("字版：%1 × %2 结（宽 × 高），共 %3 页：本页总览，第 2 至 %3 页各为一块")
+        lines += tr("设计：%1").arg(plate_.designName);
+    lines += tr("字版：%1 × %2 结（宽 × 高），共 %3 页：本页总览，第 2 至 %3 页各为一块")
                  .arg(columns)
                  .arg(rows)
                  .arg(PageCount());
@@ -196,8 +196,8 @@ void ChartPainter::PaintOverview(QPainter &painter, double scale) const
     const struct {
         TColor color;
         QString text;
-    } legend[] = {{plate_.backColor, QStringLiteral("%1（背景）：%2 结").arg(backName_).arg(back)},
-                  {plate_.faceColor, QStringLiteral("%1（前景）：%2 结").arg(faceName_).arg(face)}};
+    } legend[] = {{plate_.backColor, tr("%1（背景）：%2 结").arg(backName_).arg(back)},
+                  {plate_.faceColor, tr("%1（前景）：%2 结").arg(faceName_).arg(face)}};
     y += 1;
     for (const auto &entry : legend) {
         painter.setPen(QPen(kNumberColor, mm(0.2)));
@@ -269,7 +269,7 @@ void ChartPainter::PaintBlock(QPainter &painter, double scale, int page) const
     const auto rowY = [&](int r) { return y0 + (r - rs.first) * k; };
 
     // Heading.
-    QString heading = QStringLiteral("第 %1 页，共 %2 页：第 %3–%4 行，第 %5–%6 列")
+    QString heading = tr("第 %1 页，共 %2 页：第 %3–%4 行，第 %5–%6 列")
                           .arg(page + 1)
                           .arg(PageCount())
                           .arg(block.rows.first + 1)
@@ -277,7 +277,8 @@ void ChartPainter::PaintBlock(QPainter &painter, double scale, int page) const
                           .arg(block.columns.first + 1)
                           .arg(block.columns.last + 1);
     if (const QString title = settings_.title.trimmed(); !title.isEmpty())
-        heading = title + QStringLiteral("　") + heading;
+        //: the chart's title, then the page's heading
+        heading = tr("%1　%2").arg(title, heading);
     painter.setPen(kNumberColor);
     DrawFitted(painter, mm(at.marginMm, at.marginMm, at.pageMm.width() - 2 * at.marginMm, at.headerMm - 2),
                Qt::AlignLeft | Qt::AlignVCenter, heading, ChartFont(3.5));
@@ -384,7 +385,7 @@ void ChartPainter::PaintBlock(QPainter &painter, double scale, int page) const
         const double runWidth = at.runListMm - 1;
         painter.setPen(kNumberColor);
         DrawFitted(painter, mm(runX, topY, runWidth, at.columnNumberMm - pad), Qt::AlignLeft | Qt::AlignBottom,
-                   QStringLiteral("第 %1–%2 列，从左到右").arg(block.columns.first + 1).arg(block.columns.last + 1),
+                   tr("第 %1–%2 列，从左到右").arg(block.columns.first + 1).arg(block.columns.last + 1),
                    ChartFont(std::min(at.labelFontMm, 3.0)));
         const QFont runFont = ChartFont(std::min(at.labelFontMm * 1.1, k * 0.7));
         for (int r = rs.first; r <= rs.last; ++r)

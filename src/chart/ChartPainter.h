@@ -3,6 +3,7 @@
 #include "chart/ChartLayout.h"
 #include "platform/Color.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -37,6 +38,8 @@ ChartPlate ChartPlateOf(const TPlateModel &plate, const QString &designName);
 // Paints onto any device (PDF writer, printer, preview, image) at the device's resolution,
 // with the page's top-left corner at the device's origin; everything is shapes and text.
 class ChartPainter {
+    Q_DECLARE_TR_FUNCTIONS(ChartPainter)
+
 public:
     // Throws std::invalid_argument when the page holds no block (see LayOutChart).
     ChartPainter(ChartPlate plate, ChartSettings settings);

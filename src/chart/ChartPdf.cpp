@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/FileSave.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
@@ -41,10 +42,11 @@ void WriteChartPdf(const QString &fileName, const ChartPainter &chart)
             chart.Paint(writer);
         });
     } catch (const KnotError &failure) {
-        throw KnotError(
-            QStringLiteral("无法保存图表“%1”：%2。").arg(QDir::toNativeSeparators(fileName), failure.message()));
+        throw KnotError(QCoreApplication::translate("ChartPdf", "无法保存图表“%1”：%2。")
+                            .arg(QDir::toNativeSeparators(fileName), failure.message()));
     } catch (const std::bad_alloc &) {
-        throw KnotError(QStringLiteral("无法保存图表“%1”：内存不足。").arg(QDir::toNativeSeparators(fileName)));
+        throw KnotError(QCoreApplication::translate("ChartPdf", "无法保存图表“%1”：内存不足。")
+                            .arg(QDir::toNativeSeparators(fileName)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -24,12 +25,13 @@ int Render(const QStringList &arguments, QTextStream &err)
     const auto parsed = ParseRenderArguments(arguments);
     if (const auto *usage = std::get_if<UsageError>(&parsed)) {
         err << QStringLiteral("knotplate-cli render: ") << usage->message << Qt::endl
-            << QStringLiteral("用 knotplate-cli --help 查看全部选项。") << Qt::endl;
+            << QCoreApplication::translate("Commands", "用 knotplate-cli --help 查看全部选项。") << Qt::endl;
         return kUsageError;
     }
     const RenderJob &job = std::get<RenderJob>(parsed);
     for (const QString &warning : MissingFontWarnings(job))
-        err << QStringLiteral("knotplate-cli render: 警告：") << warning << Qt::endl;
+        err << QStringLiteral("knotplate-cli render: ")
+            << QCoreApplication::translate("Commands", "警告：%1").arg(warning) << Qt::endl;
     try {
         TPlateModel plate;
         BuildPlate(job, plate);
@@ -46,7 +48,8 @@ int Render(const QStringList &arguments, QTextStream &err)
         err << QStringLiteral("knotplate-cli render: ") << error.message() << Qt::endl;
         return kFileError;
     } catch (const std::bad_alloc &) {
-        err << QStringLiteral("knotplate-cli render: 内存不足，无法完成这块字版。") << Qt::endl;
+        err << QStringLiteral("knotplate-cli render: ")
+            << QCoreApplication::translate("Commands", "内存不足，无法完成这块字版。") << Qt::endl;
         return kFileError;
     }
     return kSuccess;
@@ -67,7 +70,7 @@ QString OptionLine(const RenderOption &option, int indent, const QString &extra)
     constexpr int kTextColumn = 25;
     QString head = QString(indent, u' ') + QLatin1String(option.name);
     if (option.argument)
-        head += u' ' + QString::fromUtf8(option.argument);
+        head += u' ' + OptionArgument(option);
     const int pad = qMax(2, kTextColumn - DisplayWidth(head));
     return head + QString(pad, u' ') + OptionText(option, extra) + u'\n';
 }
@@ -117,11 +120,12 @@ int Finish(QTextStream &out, QTextStream &err)
     if (out.status() == QTextStream::Ok)
         return kSuccess;
     const int systemError = errno;
-    const QString reason = systemError == ENOSPC ? QStringLiteral("磁盘已满")
-        : systemError != 0                         ? QString::fromLocal8Bit(std::strerror(systemError))
-        : out.device()                             ? out.device()->errorString()
-                                                   : QString();
-    err << QStringLiteral("knotplate-cli: 无法写入标准输出（%1）。").arg(reason) << Qt::endl;
+    const QString reason = systemError == ENOSPC ? QCoreApplication::translate("Commands", "磁盘已满")
+                           : systemError != 0    ? QString::fromLocal8Bit(std::strerror(systemError))
+                           : out.device()        ? out.device()->errorString()
+                                                 : QString();
+    err << QStringLiteral("knotplate-cli: ")
+        << QCoreApplication::translate("Commands", "无法写入标准输出（%1）。").arg(reason) << Qt::endl;
     return kFileError;
 }
 
@@ -129,50 +133,63 @@ int Finish(QTextStream &out, QTextStream &err)
 
 QString OptionText(const RenderOption &option, const QString &extra)
 {
-    QString text = QString::fromUtf8(option.help) + extra;
+    QString text = OptionHelp(option) + extra;
     if (option.range)
-        text += QStringLiteral("，%1..%2").arg(option.range->minimum).arg(option.range->maximum);
+        //: an option's text, then the range of its values
+        text = QCoreApplication::translate("Commands", "%1，%2..%3")
+                   .arg(text, QString::number(option.range->minimum), QString::number(option.range->maximum));
     if (const QString initial = DefaultText(option); !initial.isEmpty())
-        text += QStringLiteral("，默认 ") + initial;
+        //: an option's text, then its value when it is not given
+        text = QCoreApplication::translate("Commands", "%1，默认 %2").arg(text, initial);
     return text;
 }
 
 QString HelpText()
 {
-    QString help = QStringLiteral(
-        "用法：\n"
-        "  knotplate-cli render -o 输出文件 [字版选项] [图层 [图层选项]]...\n"
-        "  knotplate-cli fonts          列出已安装的字体族，每行一个\n"
-        "  knotplate-cli --help         显示本说明\n"
-        "\n");
+    QString help =
+        QCoreApplication::translate("Commands", "用法：\n"
+                                                "  knotplate-cli render -o 输出文件 [字版选项] [图层 [图层选项]]...\n"
+                                                "  knotplate-cli fonts          列出已安装的字体族，每行一个\n"
+                                                "  knotplate-cli --help         显示本说明\n"
+                                                "\n");
     QStringList saved;
     QStringList loaded;
     for (const PictureFormat &format : PictureFormats()) {
         if (format.encode)
-            saved += format.extensions.join(QStringLiteral(" 或 ")) + QStringLiteral(" 为 ") + format.description;
+            //: a file extension, then the format a file of it is written as
+            saved +=
+                QCoreApplication::translate("Commands", "%1 为 %2")
+                    .arg(format.extensions.join(QCoreApplication::translate("Commands", " 或 ")), format.Description());
         if (format.decode)
             loaded += format.extensions;
     }
-    saved += QStringLiteral("%1 为可打印的多页图表（第 1 页总览，其后每页一块）").arg(QLatin1String(kChartFileExtension));
-    help += QStringLiteral("输出文件的扩展名决定格式：%1。\n\n").arg(saved.join(QStringLiteral("，")));
+    saved += QCoreApplication::translate("Commands", "%1 为可打印的多页图表（第 1 页总览，其后每页一块）")
+                 .arg(QLatin1String(kChartFileExtension));
+    help += QCoreApplication::translate("Commands", "输出文件的扩展名决定格式：%1。\n\n")
+                .arg(saved.join(QCoreApplication::translate("Commands", "，")));
 
-    help += QStringLiteral("字版选项：\n");
+    help += QCoreApplication::translate("Commands", "字版选项：\n");
     help += OptionLines(HelpGroup::Plate, 2);
-    help += QStringLiteral("  颜色 C 为 #RRGGBB，或下列 16 种标准颜色名之一：\n    %1\n\n").arg(ColorNames());
+    help += QCoreApplication::translate("Commands", "  颜色 C 为 #RRGGBB，或下列 16 种标准颜色名之一：\n    %1\n\n")
+                .arg(ColorNames());
 
-    help += QStringLiteral("图表选项（只用于 -o 文件名%1）：\n").arg(QLatin1String(kChartFileExtension));
+    help += QCoreApplication::translate("Commands", "图表选项（只用于 -o 文件名%1）：\n")
+                .arg(QLatin1String(kChartFileExtension));
     help += OptionLines(HelpGroup::Chart, 2) + u'\n';
 
-    help += QStringLiteral("图层按给出的顺序加入；每个图层的选项写在它后面，直到下一个图层为止。\n\n");
-    help += OptionLines(HelpGroup::ImageStart, 2, QStringLiteral("（%1）").arg(loaded.join(u' ')));
+    help += QCoreApplication::translate("Commands",
+                                        "图层按给出的顺序加入；每个图层的选项写在它后面，直到下一个图层为止。\n\n");
+    //: the extensions of the pictures a picture layer loads
+    help +=
+        OptionLines(HelpGroup::ImageStart, 2, QCoreApplication::translate("Commands", "（%1）").arg(loaded.join(u' ')));
     help += OptionLines(HelpGroup::Image, 4);
     help += u'\n' + OptionLines(HelpGroup::TextStart, 2);
     help += OptionLines(HelpGroup::Text, 4);
-    help += QStringLiteral("\n  两种图层都可用：\n");
+    help += QCoreApplication::translate("Commands", "\n  两种图层都可用：\n");
     help += OptionLines(HelpGroup::BothLayers, 4);
-    help += QStringLiteral(
-        "\n"
-        "退出码：0 成功；1 文件无法读取或写入（不会留下输出文件）；2 用法错误。\n");
+    help += QCoreApplication::translate("Commands",
+                                        "\n"
+                                        "退出码：0 成功；1 文件无法读取或写入（不会留下输出文件）；2 用法错误。\n");
     return help;
 }
 
@@ -203,7 +220,8 @@ int RunCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         out << BashCompletion();
         return Finish(out, err);
     }
-    err << QStringLiteral("knotplate-cli: 未知的命令“%1”。用 knotplate-cli --help 查看用法。").arg(command)
+    err << QStringLiteral("knotplate-cli: ")
+        << QCoreApplication::translate("Commands", "未知的命令“%1”。用 knotplate-cli --help 查看用法。").arg(command)
         << Qt::endl;
     return kUsageError;
 }
@@ -219,9 +237,11 @@ std::variant<QStringList, QString> DecodeArguments(const QByteArrayList &raw)
         }
         const QString previous = i > 0 ? QFile::decodeName(raw[i - 1]) : QString();
         const QString owner = raw[i].startsWith('-') ? decoded.section(u'=', 0, 0)
-            : previous.startsWith(u'-')              ? previous
-                                                     : QStringLiteral("第 %1 个参数").arg(i + 1);
-        return QStringLiteral("%1 的取值含有不是 UTF-8 的字节（“%2”）；文件名和文字必须是 UTF-8。")
+                              : previous.startsWith(u'-')
+                                  ? previous
+                                  : QCoreApplication::translate("Commands", "第 %1 个参数").arg(i + 1);
+        return QCoreApplication::translate("Commands",
+                                           "%1 的取值含有不是 UTF-8 的字节（“%2”）；文件名和文字必须是 UTF-8。")
             .arg(owner, decoded);
     }
     return arguments;

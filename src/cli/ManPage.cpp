@@ -25,7 +25,7 @@ QString OptionEntry(const RenderOption &option)
 {
     QString entry = QStringLiteral(".TP\n.B ") + Troff(QLatin1String(option.name));
     if (option.argument)
-        entry += QStringLiteral(" \\fI") + Troff(QString::fromUtf8(option.argument)) + QStringLiteral("\\fR");
+        entry += QStringLiteral(" \\fI") + Troff(OptionArgument(option)) + QStringLiteral("\\fR");
     return entry + u'\n' + Troff(OptionText(option)) + u'\n';
 }
 

@@ -8,6 +8,8 @@
 #include "platform/Color.h"
 #include "platform/FontDescription.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace knot::cli {
@@ -25,52 +27,73 @@ using Image = TKnotImageLayerData;
 using Text = TKnotFontLayerData;
 
 // A row per option, and per kind of layer for --angle, whose ranges differ in the designer;
-// in the order --help lists them.
+// in the order --help lists them. The texts are translated where they are shown.
 const std::array kOptions = std::to_array<RenderOption>({
-    {"-o", "文件", RenderAction::Output, nullptr, nullptr},
-    {"--output", "文件", RenderAction::Output, nullptr, nullptr},
-    {"--width", "N", &TPlateGridData::Width, &s::PlateWidth, "宽度（结数）"},
-    {"--height", "N", &TPlateGridData::Height, &s::PlateHeight, "高度（结数）"},
-    {"--knot-size", "K", &TPlateGridData::KnotSize, &s::KnotSize, "每个结的像素大小"},
-    {"--back-color", "C", &TPlateGridData::BackColor, nullptr, "背景结颜色"},
-    {"--face-color", "C", &TPlateGridData::FaceColor, nullptr, "前景结颜色"},
-    {"--design", "文件", RenderAction::Design, nullptr,
-     "从设计文件（.knotplate）开始：它的字版设置和全部图层；其后给出的字版选项和图层在它之上修改、添加"},
-    {"--save-design", "文件", RenderAction::SaveDesign, nullptr, "另把这些选项描述的设计保存为设计文件（.knotplate）"},
+    {"-o", QT_TRANSLATE_NOOP("RenderJob", "文件"), RenderAction::Output, nullptr, nullptr},
+    {"--output", QT_TRANSLATE_NOOP("RenderJob", "文件"), RenderAction::Output, nullptr, nullptr},
+    {"--width", "N", &TPlateGridData::Width, &s::PlateWidth, QT_TRANSLATE_NOOP("RenderJob", "宽度（结数）")},
+    {"--height", "N", &TPlateGridData::Height, &s::PlateHeight, QT_TRANSLATE_NOOP("RenderJob", "高度（结数）")},
+    {"--knot-size", "K", &TPlateGridData::KnotSize, &s::KnotSize, QT_TRANSLATE_NOOP("RenderJob", "每个结的像素大小")},
+    {"--back-color", "C", &TPlateGridData::BackColor, nullptr, QT_TRANSLATE_NOOP("RenderJob", "背景结颜色")},
+    {"--face-color", "C", &TPlateGridData::FaceColor, nullptr, QT_TRANSLATE_NOOP("RenderJob", "前景结颜色")},
+    {"--design", QT_TRANSLATE_NOOP("RenderJob", "文件"), RenderAction::Design, nullptr,
+     QT_TRANSLATE_NOOP(
+         "RenderJob",
+         "从设计文件（.knotplate）开始：它的字版设置和全部图层；其后给出的字版选项和图层在它之上修改、添加")},
+    {"--save-design", QT_TRANSLATE_NOOP("RenderJob", "文件"), RenderAction::SaveDesign, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "另把这些选项描述的设计保存为设计文件（.knotplate）")},
 
-    {"--image", "文件", RenderAction::AddImageLayer, nullptr, "图片图层"},
-    {"--angle", "DEG", &Image::Angle, &s::ImageAngle, "逆时针旋转的角度"},
-    {"--scale-width", "P", &Image::RateWidth, &s::EffectScale, "横向缩放百分比"},
-    {"--scale-height", "P", &Image::RateHeight, &s::EffectScale, "纵向缩放百分比"},
-    {"--red", "V", &Image::Red, &s::ColorAdjustment, "红色通道调整"},
-    {"--green", "V", &Image::Green, &s::ColorAdjustment, "绿色通道调整"},
-    {"--blue", "V", &Image::Blue, &s::ColorAdjustment, "蓝色通道调整"},
-    {"--brightness", "V", &Image::Brightness, &s::ColorAdjustment, "亮度"},
-    {"--contrast", "V", &Image::Contrast, &s::ColorAdjustment, "对比度"},
-    {"--saturation", "V", &Image::Saturation, &s::ColorAdjustment, "饱和度"},
-    {"--threshold", "T", &Image::ColorSplit, &s::Threshold, "黑白分界（0 为不分界）"},
-    {"--invert", nullptr, &Image::Invert, nullptr, "反相"},
-    {"--dither", nullptr, &Image::Dither, nullptr, "抖动：误差扩散成黑白点，代替黑白分界（分界值为 0 时以 128 为界）"},
-    {"--flip", nullptr, &Image::Flip, nullptr, "左右翻转"},
-    {"--flop", nullptr, &Image::Flop, nullptr, "上下翻转"},
+    {"--image", QT_TRANSLATE_NOOP("RenderJob", "文件"), RenderAction::AddImageLayer, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "图片图层")},
+    {"--angle", "DEG", &Image::Angle, &s::ImageAngle, QT_TRANSLATE_NOOP("RenderJob", "逆时针旋转的角度")},
+    {"--scale-width", "P", &Image::RateWidth, &s::EffectScale, QT_TRANSLATE_NOOP("RenderJob", "横向缩放百分比")},
+    {"--scale-height", "P", &Image::RateHeight, &s::EffectScale, QT_TRANSLATE_NOOP("RenderJob", "纵向缩放百分比")},
+    {"--red", "V", &Image::Red, &s::ColorAdjustment, QT_TRANSLATE_NOOP("RenderJob", "红色通道调整")},
+    {"--green", "V", &Image::Green, &s::ColorAdjustment, QT_TRANSLATE_NOOP("RenderJob", "绿色通道调整")},
+    {"--blue", "V", &Image::Blue, &s::ColorAdjustment, QT_TRANSLATE_NOOP("RenderJob", "蓝色通道调整")},
+    {"--brightness", "V", &Image::Brightness, &s::ColorAdjustment, QT_TRANSLATE_NOOP("RenderJob", "亮度")},
+    {"--contrast", "V", &Image::Contrast, &s::ColorAdjustment, QT_TRANSLATE_NOOP("RenderJob", "对比度")},
+    {"--saturation", "V", &Image::Saturation, &s::ColorAdjustment, QT_TRANSLATE_NOOP("RenderJob", "饱和度")},
+    {"--threshold", "T", &Image::ColorSplit, &s::Threshold, QT_TRANSLATE_NOOP("RenderJob", "黑白分界（0 为不分界）")},
+    {"--invert", nullptr, &Image::Invert, nullptr, QT_TRANSLATE_NOOP("RenderJob", "反相")},
+    {"--dither", nullptr, &Image::Dither, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "抖动：误差扩散成黑白点，代替黑白分界（分界值为 0 时以 128 为界）")},
+    {"--flip", nullptr, &Image::Flip, nullptr, QT_TRANSLATE_NOOP("RenderJob", "左右翻转")},
+    {"--flop", nullptr, &Image::Flop, nullptr, QT_TRANSLATE_NOOP("RenderJob", "上下翻转")},
 
-    {"--text", "文字", RenderAction::AddTextLayer, nullptr, "文字图层"},
-    {"--font", "字体族", &Text::FontName, nullptr, "字体族；默认为程序的默认字体，未安装的字体族也改用它"},
-    {"--font-size", "PT", &Text::FontSize, &s::FontSize, "字号（磅）"},
-    {"--bold", nullptr, &Text::Bold, nullptr, "粗体"},
-    {"--angle", "DEG", &Text::Angle, &s::FontAngle, "逆时针旋转的角度"},
-    {"--vertical", nullptr, &Text::Vertical, nullptr, "竖排：从上到下，每字直立，多行从右到左成列"},
+    {"--text", QT_TRANSLATE_NOOP("RenderJob", "文字"), RenderAction::AddTextLayer, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "文字图层")},
+    {"--font", QT_TRANSLATE_NOOP("RenderJob", "字体族"), &Text::FontName, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "字体族；默认为程序的默认字体，未安装的字体族也改用它")},
+    {"--font-size", "PT", &Text::FontSize, &s::FontSize, QT_TRANSLATE_NOOP("RenderJob", "字号（磅）")},
+    {"--bold", nullptr, &Text::Bold, nullptr, QT_TRANSLATE_NOOP("RenderJob", "粗体")},
+    {"--angle", "DEG", &Text::Angle, &s::FontAngle, QT_TRANSLATE_NOOP("RenderJob", "逆时针旋转的角度")},
+    {"--vertical", nullptr, &Text::Vertical, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "竖排：从上到下，每字直立，多行从右到左成列")},
 
-    {"--left", "N", PlacementField{&Image::Left, &Text::Left}, &s::LayerPlacement, "图层左上角所在的列（从 0 起）"},
-    {"--top", "N", PlacementField{&Image::Top, &Text::Top}, &s::LayerPlacement, "图层左上角所在的行（从 0 起）"},
-    {"--center", nullptr, RenderAction::Center, nullptr, "把图层放在字版正中"},
-    {"--cut-out", nullptr, RenderAction::CutOut, nullptr, "镂空：图层有墨处的结在其他图层合成之后成为背景结"},
+    {"--left", "N", PlacementField{&Image::Left, &Text::Left}, &s::LayerPlacement,
+     QT_TRANSLATE_NOOP("RenderJob", "图层左上角所在的列（从 0 起）")},
+    {"--top", "N", PlacementField{&Image::Top, &Text::Top}, &s::LayerPlacement,
+     QT_TRANSLATE_NOOP("RenderJob", "图层左上角所在的行（从 0 起）")},
+    {"--center", nullptr, RenderAction::Center, nullptr, QT_TRANSLATE_NOOP("RenderJob", "把图层放在字版正中")},
+    {"--cut-out", nullptr, RenderAction::CutOut, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "镂空：图层有墨处的结在其他图层合成之后成为背景结")},
 
-    {"--paper", "纸张", RenderAction::Paper, nullptr, "纸张：A4 或 Letter"},
-    {"--orientation", "方向", RenderAction::Orientation, nullptr, "方向：portrait（纵向）或 landscape（横向）"},
-    {"--chart-knot-mm", "MM", &ChartPage::knotMm, &s::ChartKnotMm, "每个结在纸上的边长（毫米，可带小数）"},
-    {"--title", "文字", &ChartSettings::title, nullptr, "图表的标题"},
+    {"--paper", QT_TRANSLATE_NOOP("RenderJob", "纸张"), RenderAction::Paper, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "纸张：A4 或 Letter")},
+    {"--orientation", QT_TRANSLATE_NOOP("RenderJob", "方向"), RenderAction::Orientation, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "方向：portrait（纵向）或 landscape（横向）")},
+    {"--chart-knot-mm", "MM", &ChartPage::knotMm, &s::ChartKnotMm,
+     QT_TRANSLATE_NOOP("RenderJob", "每个结在纸上的边长（毫米，可带小数）")},
+    {"--title", QT_TRANSLATE_NOOP("RenderJob", "文字"), &ChartSettings::title, nullptr,
+     QT_TRANSLATE_NOOP("RenderJob", "图表的标题")},
 });
+
+// Between the items of a list in a message.
+QString ListSeparator()
+{
+    return QCoreApplication::translate("RenderJob", "、");
+}
 
 struct Cursor {
     const QStringList &args;
@@ -86,7 +109,7 @@ struct Usage {
 QString Value(Cursor &cursor, const QString &option)
 {
     if (cursor.done())
-        throw Usage{QStringLiteral("%1 后面缺少取值。").arg(option)};
+        throw Usage{QCoreApplication::translate("RenderJob", "%1 后面缺少取值。").arg(option)};
     return cursor.args[cursor.at++];
 }
 
@@ -96,7 +119,7 @@ int IntValue(Cursor &cursor, const QString &option, const SettingRange &range)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok || !range.Contains(value))
-        throw Usage{QStringLiteral("%1 的取值必须是 %2 到 %3 之间的整数，而不是“%4”。")
+        throw Usage{QCoreApplication::translate("RenderJob", "%1 的取值必须是 %2 到 %3 之间的整数，而不是“%4”。")
                         .arg(option)
                         .arg(range.minimum)
                         .arg(range.maximum)
@@ -110,7 +133,7 @@ double MillimetreValue(Cursor &cursor, const QString &option, const SettingRange
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok || !(value >= range.minimum && value <= range.maximum))
-        throw Usage{QStringLiteral("%1 的取值必须是 %2 到 %3 之间的数，而不是“%4”。")
+        throw Usage{QCoreApplication::translate("RenderJob", "%1 的取值必须是 %2 到 %3 之间的数，而不是“%4”。")
                         .arg(option)
                         .arg(range.minimum)
                         .arg(range.maximum)
@@ -125,8 +148,8 @@ int ChoiceValue(Cursor &cursor, const QString &option, const QStringList &choice
     for (qsizetype i = 0; i < choices.size(); ++i)
         if (text.compare(choices[i], Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
-    throw Usage{QStringLiteral("%1 的取值必须是 %2 之一，而不是“%3”。")
-                    .arg(option, choices.join(QStringLiteral("、")), text)};
+    throw Usage{QCoreApplication::translate("RenderJob", "%1 的取值必须是 %2 之一，而不是“%3”。")
+                    .arg(option, choices.join(ListSeparator()), text)};
 }
 
 TColor ColorValue(Cursor &cursor, const QString &option)
@@ -134,8 +157,9 @@ TColor ColorValue(Cursor &cursor, const QString &option)
     const QString text = Value(cursor, option);
     if (const auto color = ParseColor(text))
         return *color;
-    throw Usage{QStringLiteral("%1 的取值必须是 16 种标准颜色名之一（%2）或 #RRGGBB，而不是“%3”。")
-                    .arg(option, ColorNames(), text)};
+    throw Usage{
+        QCoreApplication::translate("RenderJob", "%1 的取值必须是 16 种标准颜色名之一（%2）或 #RRGGBB，而不是“%3”。")
+            .arg(option, ColorNames(), text)};
 }
 
 bool Matches(OptionScope scope, K kind)
@@ -157,12 +181,13 @@ const RenderOption &RowFor(const QString &option, const RenderJob &job)
         layerRow = &row;
     }
     if (!layerRow)
-        throw Usage{QStringLiteral("未知的选项“%1”。").arg(option)};
+        throw Usage{QCoreApplication::translate("RenderJob", "未知的选项“%1”。").arg(option)};
     if (job.layers.empty())
-        throw Usage{QStringLiteral("%1 是图层选项，必须跟在 --image 或 --text 之后。").arg(option)};
+        throw Usage{
+            QCoreApplication::translate("RenderJob", "%1 是图层选项，必须跟在 --image 或 --text 之后。").arg(option)};
     throw Usage{ScopeOf(*layerRow) == OptionScope::TextLayer
-                    ? QStringLiteral("%1 只用于文字图层（--text）。").arg(option)
-                    : QStringLiteral("%1 只用于图片图层（--image）。").arg(option)};
+                    ? QCoreApplication::translate("RenderJob", "%1 只用于文字图层（--text）。").arg(option)
+                    : QCoreApplication::translate("RenderJob", "%1 只用于图片图层（--image）。").arg(option)};
 }
 
 // The plate fields in the record's order, a bit each.
@@ -212,8 +237,9 @@ void Apply(const RenderOption &row, const QString &option, Cursor &c, RenderJob 
                        case RenderAction::SaveDesign:
                            job.saveDesign = Value(c, option);
                            if (!job.saveDesign.endsWith(QLatin1String(kDesignFileExtension), Qt::CaseInsensitive))
-                               throw Usage{QStringLiteral("%1 的文件扩展名必须是 %2，而不是“%3”。")
-                                               .arg(option, QLatin1String(kDesignFileExtension), job.saveDesign)};
+                               throw Usage{
+                                   QCoreApplication::translate("RenderJob", "%1 的文件扩展名必须是 %2，而不是“%3”。")
+                                       .arg(option, QLatin1String(kDesignFileExtension), job.saveDesign)};
                            break;
                        case RenderAction::AddImageLayer: {
                            LayerRequest added;
@@ -227,7 +253,7 @@ void Apply(const RenderOption &row, const QString &option, Cursor &c, RenderJob 
                            added.kind = K::Text;
                            added.text.Text = Value(c, option);
                            if (added.text.Text.trimmed().isEmpty())
-                               throw Usage{QStringLiteral("%1 的文字不能为空。").arg(option)};
+                               throw Usage{QCoreApplication::translate("RenderJob", "%1 的文字不能为空。").arg(option)};
                            job.layers.push_back(added);
                            break;
                        }
@@ -264,7 +290,8 @@ QString SavableExtensions()
             extensions += format.extensions;
     extensions += QLatin1String(kChartFileExtension);
     const QString last = extensions.takeLast();
-    return extensions.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
+    //: the last of a list of alternatives
+    return QCoreApplication::translate("RenderJob", "%1 或 %2").arg(extensions.join(ListSeparator()), last);
 }
 
 QString ColorText(TColor color)
@@ -284,6 +311,16 @@ QString ColorText(TColor color)
 std::span<const RenderOption> RenderOptions()
 {
     return kOptions;
+}
+
+QString OptionHelp(const RenderOption &option)
+{
+    return option.help ? QCoreApplication::translate("RenderJob", option.help) : QString();
+}
+
+QString OptionArgument(const RenderOption &option)
+{
+    return option.argument ? QCoreApplication::translate("RenderJob", option.argument) : QString();
 }
 
 OptionScope ScopeOf(const RenderOption &option)
@@ -353,11 +390,13 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
             Apply(RowFor(option, job), option, cursor, job);
         }
         if (job.output.isEmpty())
-            throw Usage{QStringLiteral("缺少输出文件：请用 -o 文件名.jpg、-o 文件名.bmp、-o 文件名.png 或 -o 图表.pdf。")};
+            throw Usage{QCoreApplication::translate(
+                "RenderJob", "缺少输出文件：请用 -o 文件名.jpg、-o 文件名.bmp、-o 文件名.png 或 -o 图表.pdf。")};
         if (!IsSavablePictureName(job.output) && !IsChartFileName(job.output))
-            throw Usage{QStringLiteral("-o 的文件扩展名必须是 %1，而不是“%2”。").arg(SavableExtensions(), job.output)};
+            throw Usage{QCoreApplication::translate("RenderJob", "-o 的文件扩展名必须是 %1，而不是“%2”。")
+                            .arg(SavableExtensions(), job.output)};
         if (!job.chartOption.isEmpty() && !IsChartFileName(job.output))
-            throw Usage{QStringLiteral("%1 只用于图表：输出文件的扩展名须为 %2。")
+            throw Usage{QCoreApplication::translate("RenderJob", "%1 只用于图表：输出文件的扩展名须为 %2。")
                             .arg(job.chartOption, QLatin1String(kChartFileExtension))};
     } catch (const Usage &usage) {
         return UsageError{usage.message};
@@ -372,7 +411,8 @@ QStringList MissingFontWarnings(const RenderJob &job)
         const QString &family = layer.text.FontName;
         if (layer.kind != LayerRequest::Kind::Text || family.isEmpty() || IsFontFamilyInstalled(family))
             continue;
-        const QString warning = QStringLiteral("字体族“%1”未安装，改用默认字体“%2”。").arg(family, DefaultFontFamily());
+        const QString warning = QCoreApplication::translate("RenderJob", "字体族“%1”未安装，改用默认字体“%2”。")
+                                    .arg(family, DefaultFontFamily());
         if (!warnings.contains(warning))
             warnings << warning;
     }

@@ -78,14 +78,19 @@ using OptionTarget = std::variant<std::int32_t TPlateGridData::*, TColor TPlateG
 
 struct RenderOption {
     const char *name;          // "--width"
-    const char *argument;      // what --help calls the value ("N"), UTF-8; nullptr for a switch
+    const char *argument;      // what --help calls the value ("N"), UTF-8, untranslated; nullptr for a switch
     OptionTarget target;
     const SettingRange *range; // integer options: the values accepted; nullptr otherwise
-    const char *help;          // UTF-8; --help adds the range and the default; nullptr: not listed
+    const char *help;          // UTF-8, untranslated; --help adds the range and the default; nullptr: not listed
 };
 
 // In the order --help lists them.
 std::span<const RenderOption> RenderOptions();
+
+// An option's help and the name of its value as --help and the manual page show them, in the
+// interface language; empty when the row has none.
+QString OptionHelp(const RenderOption &option);
+QString OptionArgument(const RenderOption &option);
 
 enum class OptionScope { Job, ImageLayer, TextLayer, AnyLayer };
 OptionScope ScopeOf(const RenderOption &option);

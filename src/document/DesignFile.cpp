@@ -10,6 +10,7 @@
 #include "platform/FileSave.h"
 #include "platform/JpegCodec.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ QString LayerPath(size_t index)
 
 QString SizeText(const QImage &picture)
 {
-    return QStringLiteral("%1 × %2 像素").arg(picture.width()).arg(picture.height());
+    return QCoreApplication::translate("DesignFile", "%1 × %2 像素").arg(picture.width()).arg(picture.height());
 }
 
 // Counts a picture against the design's pixel budget.
@@ -41,7 +42,8 @@ void CountPixels(qint64 &pixels, qint64 more)
 {
     pixels += more;
     if (pixels > kMaxDesignPixels)
-        throw KnotError(QStringLiteral("设计中的图片太多太大：所有图片合计超过 %1 亿像素").arg(kMaxDesignPixels / 100'000'000));
+        throw KnotError(QCoreApplication::translate("DesignFile", "设计中的图片太多太大：所有图片合计超过 %1 亿像素")
+                            .arg(kMaxDesignPixels / 100'000'000));
 }
 
 // The reason, with the picture of the layer it concerns named first.
@@ -50,7 +52,7 @@ template <typename F> auto ForPicture(const QString &what, F &&work)
     try {
         return work();
     } catch (const KnotError &failure) {
-        throw KnotError(QStringLiteral("%1无法读取：%2").arg(what, failure.message()));
+        throw KnotError(QCoreApplication::translate("DesignFile", "%1无法读取：%2").arg(what, failure.message()));
     }
 }
 
@@ -59,9 +61,10 @@ template <typename F> auto ForPicture(const QString &what, F &&work)
 // A source loaded from a file is decoded by that file's name, as it was loaded.
 QImage DecodeSource(const QByteArray &bytes, const QString &decodedAs, size_t index)
 {
-    return ForPicture(QStringLiteral("%1 的源图片“%2”").arg(LayerPath(index), decodedAs), [&] {
+    const QString what = QCoreApplication::translate("DesignFile", "%1 的源图片“%2”").arg(LayerPath(index), decodedAs);
+    return ForPicture(what, [&] {
         if (bytes.isEmpty())
-            throw KnotError(QStringLiteral("文件是空的"));
+            throw KnotError(QCoreApplication::translate("DesignFile", "文件是空的"));
         return PictureFormatOfName(decodedAs)->decode(bytes);
     });
 }
@@ -84,8 +87,9 @@ void ReadLayer(const ZipReader &zip, const LayerEntries &entries, size_t index, 
     // before the source, the sum of both after; either way the outcome does not depend on timing.
     if (!entries.raster.isEmpty()) {
         const QByteArray bytes = zip.Read(entries.raster, kMaxPictureFileBytes);
-        layer.Raster = ForPicture(QStringLiteral("%1 的图层图像“%2”").arg(LayerPath(index), entries.raster),
-                                  [&] { return DecodeRasterPng(bytes, kMaxDesignPixels - pixels); });
+        layer.Raster = ForPicture(
+            QCoreApplication::translate("DesignFile", "%1 的图层图像“%2”").arg(LayerPath(index), entries.raster),
+            [&] { return DecodeRasterPng(bytes, kMaxDesignPixels - pixels); });
     }
     if (source.valid()) {
         layer.Source = source.get();
@@ -99,10 +103,11 @@ void ReadLayer(const ZipReader &zip, const LayerEntries &entries, size_t index, 
 TPlateDesign Read(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxDesignBytes)
-        throw KnotError(QStringLiteral("文件太大，设计文件最多 %1 MB").arg(kMaxDesignBytes / (1024 * 1024)));
+        throw KnotError(QCoreApplication::translate("DesignFile", "文件太大，设计文件最多 %1 MB")
+                            .arg(kMaxDesignBytes / (1024 * 1024)));
     const ZipReader zip(bytes, {kMaxDesignEntries, kMaxDesignBytes});
     if (!zip.Contains(kDesignJson))
-        throw KnotError(QStringLiteral("不是设计文件（压缩包里没有 design.json）"));
+        throw KnotError(QCoreApplication::translate("DesignFile", "不是设计文件（压缩包里没有 design.json）"));
     DesignOutline outline = ParseDesignJson(zip.Read(kDesignJson, kMaxDesignJsonBytes));
     qint64 pixels = 0;
     for (size_t i = 0; i < outline.design.Layers.size(); ++i)
@@ -115,9 +120,10 @@ TPlateDesign Read(const QByteArray &bytes)
 void CheckPictureSize(const QString &what, const QImage &picture, qint64 &pixels)
 {
     if (!PictureSizeAllowed(picture.width(), picture.height()))
-        throw KnotError(QStringLiteral("%1太大（%2），设计文件最多保存每边 %3 像素、共 1.5 亿像素的图片")
-                            .arg(what, SizeText(picture))
-                            .arg(kMaxPictureSide));
+        throw KnotError(
+            QCoreApplication::translate("DesignFile", "%1太大（%2），设计文件最多保存每边 %3 像素、共 1.5 亿像素的图片")
+                .arg(what, SizeText(picture))
+                .arg(kMaxPictureSide));
     CountPixels(pixels, qint64(picture.width()) * picture.height());
 }
 
@@ -132,20 +138,25 @@ std::vector<LayerEntries> PlanEntries(const TPlateDesign &design)
         const TPlateLayer &layer = design.Layers[i];
         if (layer.Kind == lkImage) {
             if (layer.Source.isNull())
-                throw KnotError(QStringLiteral("%1 是图片图层，却没有图片").arg(LayerPath(i)));
-            CheckPictureSize(QStringLiteral("%1 的源图片").arg(LayerPath(i)), layer.Source, pixels);
+                throw KnotError(
+                    QCoreApplication::translate("DesignFile", "%1 是图片图层，却没有图片").arg(LayerPath(i)));
+            CheckPictureSize(QCoreApplication::translate("DesignFile", "%1 的源图片").arg(LayerPath(i)), layer.Source,
+                             pixels);
             if (layer.File.Bytes.isEmpty()) {
                 entries[i].source = QStringLiteral("sources/%1.bmp").arg(i);
             } else {
                 const QString &name = layer.File.Name;
                 if (!IsLoadablePictureName(name) || name.contains(u'/') || name.contains(u'\\'))
-                    throw KnotError(QStringLiteral("%1 的源图片文件名“%2”不是能载入的图片文件名").arg(LayerPath(i), name));
+                    throw KnotError(
+                        QCoreApplication::translate("DesignFile", "%1 的源图片文件名“%2”不是能载入的图片文件名")
+                            .arg(LayerPath(i), name));
                 entries[i].source = QStringLiteral("sources/%1%2").arg(i).arg(UpperExtension(name).toLower());
                 entries[i].sourceName = name;
             }
         }
         if (!layer.Raster.isNull() && !layer.Raster.size().isEmpty()) {
-            CheckPictureSize(QStringLiteral("%1 的图层图像").arg(LayerPath(i)), layer.Raster, pixels);
+            CheckPictureSize(QCoreApplication::translate("DesignFile", "%1 的图层图像").arg(LayerPath(i)), layer.Raster,
+                             pixels);
             entries[i].raster = QStringLiteral("rasters/%1.png").arg(i);
         }
     }
@@ -157,14 +168,16 @@ void Write(const TPlateDesign &design, QIODevice &out)
     const std::vector<LayerEntries> entries = PlanEntries(design);
     const QByteArray json = DesignJson(design, entries);
     if (json.size() > kMaxDesignJsonBytes)
-        throw KnotError(QStringLiteral("design.json 太大（超过 %1 MB）").arg(kMaxDesignJsonBytes / (1024 * 1024)));
+        throw KnotError(QCoreApplication::translate("DesignFile", "design.json 太大（超过 %1 MB）")
+                            .arg(kMaxDesignJsonBytes / (1024 * 1024)));
 
     ZipWriter zip(out);
     qint64 bytes = json.size();
     const auto add = [&](const QString &name, const QByteArray &data, ZipWriter::Method method) {
         bytes += data.size();
         if (bytes > kMaxDesignBytes)
-            throw KnotError(QStringLiteral("设计太大，设计文件解压后最多 %1 MB").arg(kMaxDesignBytes / (1024 * 1024)));
+            throw KnotError(QCoreApplication::translate("DesignFile", "设计太大，设计文件解压后最多 %1 MB")
+                                .arg(kMaxDesignBytes / (1024 * 1024)));
         zip.Add(name, data, method);
     };
     // First, so that a reader streaming the file meets the outline before the pictures.
@@ -227,26 +240,26 @@ FileBytes ReadDesignBytes(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
-        throw KnotError(QStringLiteral("文件不存在"));
+        throw KnotError(QCoreApplication::translate("DesignFile", "文件不存在"));
     if (info.isDir())
-        throw KnotError(QStringLiteral("这是一个文件夹"));
+        throw KnotError(QCoreApplication::translate("DesignFile", "这是一个文件夹"));
     if (!info.isFile())
-        throw KnotError(QStringLiteral("它不是普通文件（是设备、管道或其他特殊文件）"));
+        throw KnotError(QCoreApplication::translate("DesignFile", "它不是普通文件（是设备、管道或其他特殊文件）"));
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw KnotError(QStringLiteral("无法打开文件（%1）").arg(file.errorString()));
+        throw KnotError(QCoreApplication::translate("DesignFile", "无法打开文件（%1）").arg(file.errorString()));
     const qint64 size = file.size();
     if (size > kMaxDesignBytes)
-        throw KnotError(QStringLiteral("文件太大（%1 MB），设计文件最多 %2 MB")
+        throw KnotError(QCoreApplication::translate("DesignFile", "文件太大（%1 MB），设计文件最多 %2 MB")
                             .arg(size / (1024 * 1024))
                             .arg(kMaxDesignBytes / (1024 * 1024)));
     FileBytes bytes(size);
     for (qint64 got = 0; got < size;) {
         const qint64 n = file.read(bytes.data() + got, size - got);
         if (n < 0)
-            throw KnotError(QStringLiteral("读取文件出错（%1）").arg(file.errorString()));
+            throw KnotError(QCoreApplication::translate("DesignFile", "读取文件出错（%1）").arg(file.errorString()));
         if (n == 0)
-            throw KnotError(QStringLiteral("读取文件出错（文件在读取时变短了）"));
+            throw KnotError(QCoreApplication::translate("DesignFile", "读取文件出错（文件在读取时变短了）"));
         got += n;
     }
     return bytes;
@@ -259,7 +272,7 @@ TPlateDesign ReadDesign(const QByteArray &bytes)
     try {
         return Read(bytes);
     } catch (const std::bad_alloc &) {
-        throw KnotError(QStringLiteral("内存不足"));
+        throw KnotError(QCoreApplication::translate("DesignFile", "内存不足"));
     }
 }
 
@@ -268,7 +281,7 @@ void WriteDesign(const TPlateDesign &design, QIODevice &out)
     try {
         Write(design, out);
     } catch (const std::bad_alloc &) {
-        throw KnotError(QStringLiteral("内存不足"));
+        throw KnotError(QCoreApplication::translate("DesignFile", "内存不足"));
     }
 }
 
@@ -278,9 +291,11 @@ TPlateDesign LoadDesignFile(const QString &fileName)
         const FileBytes bytes = ReadDesignBytes(fileName);
         return ReadDesign(bytes.View());
     } catch (const KnotError &failure) {
-        throw KnotError(QStringLiteral("无法打开设计文件“%1”：%2。").arg(Shown(fileName), failure.message()));
+        throw KnotError(QCoreApplication::translate("DesignFile", "无法打开设计文件“%1”：%2。")
+                            .arg(Shown(fileName), failure.message()));
     } catch (const std::bad_alloc &) {
-        throw KnotError(QStringLiteral("无法打开设计文件“%1”：内存不足。").arg(Shown(fileName)));
+        throw KnotError(
+            QCoreApplication::translate("DesignFile", "无法打开设计文件“%1”：内存不足。").arg(Shown(fileName)));
     }
 }
 
@@ -289,9 +304,11 @@ void SaveDesignFile(const TPlateDesign &design, const QString &fileName)
     try {
         SaveThroughTemporaryFile(fileName, [&](QIODevice &out) { WriteDesign(design, out); });
     } catch (const KnotError &failure) {
-        throw KnotError(QStringLiteral("无法保存设计文件“%1”：%2。").arg(Shown(fileName), failure.message()));
+        throw KnotError(QCoreApplication::translate("DesignFile", "无法保存设计文件“%1”：%2。")
+                            .arg(Shown(fileName), failure.message()));
     } catch (const std::bad_alloc &) {
-        throw KnotError(QStringLiteral("无法保存设计文件“%1”：内存不足。").arg(Shown(fileName)));
+        throw KnotError(
+            QCoreApplication::translate("DesignFile", "无法保存设计文件“%1”：内存不足。").arg(Shown(fileName)));
     }
 }
 

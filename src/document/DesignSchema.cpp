@@ -7,6 +7,7 @@
 #include "plate/SettingRanges.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,7 +106,10 @@ QString LayerPath(qsizetype index)
 
 [[noreturn]] void OutOfRange(const QString &path, const QString &value, long long minimum, long long maximum)
 {
-    throw KnotError(QStringLiteral("“%1”的值 %2 不在 %3 到 %4 之间").arg(path, value).arg(minimum).arg(maximum));
+    throw KnotError(QCoreApplication::translate("DesignSchema", "“%1”的值 %2 不在 %3 到 %4 之间")
+                        .arg(path, value)
+                        .arg(minimum)
+                        .arg(maximum));
 }
 
 void CheckRange(const QString &path, long long value, const SettingRange &range)
@@ -117,7 +121,9 @@ void CheckRange(const QString &path, long long value, const SettingRange &range)
 void CheckLayerCount(qsizetype count)
 {
     if (count > kMaxDesignLayers)
-        throw KnotError(QStringLiteral("图层太多（%1 个），设计文件最多 %2 个图层").arg(count).arg(kMaxDesignLayers));
+        throw KnotError(QCoreApplication::translate("DesignSchema", "图层太多（%1 个），设计文件最多 %2 个图层")
+                            .arg(count)
+                            .arg(kMaxDesignLayers));
 }
 
 void CheckLayerIndex(long long index, qsizetype count)
@@ -129,7 +135,10 @@ void CheckLayerIndex(long long index, qsizetype count)
 void CheckText(const QString &path, const QString &text)
 {
     if (text.size() > kMaxTextLength)
-        throw KnotError(QStringLiteral("“%1”太长（%2 个字符），文字层最多 %3 个字符").arg(path).arg(text.size()).arg(kMaxTextLength));
+        throw KnotError(QCoreApplication::translate("DesignSchema", "“%1”太长（%2 个字符），文字层最多 %3 个字符")
+                            .arg(path)
+                            .arg(text.size())
+                            .arg(kMaxTextLength));
 }
 
 QString ColorText(TColor color)
@@ -154,14 +163,15 @@ public:
     {
         const QJsonValue value = object_.value(QLatin1String(key));
         if (value.isUndefined())
-            throw KnotError(QStringLiteral("design.json 缺少“%1”").arg(Path(path_, key)));
+            throw KnotError(QCoreApplication::translate("DesignSchema", "design.json 缺少“%1”").arg(Path(path_, key)));
         return value;
     }
 
 
     [[noreturn]] void WrongType(const char *key, const QString &expected) const
     {
-        throw KnotError(QStringLiteral("design.json 中“%1”应为%2").arg(Path(path_, key), expected));
+        throw KnotError(
+            QCoreApplication::translate("DesignSchema", "design.json 中“%1”应为%2").arg(Path(path_, key), expected));
     }
 
     std::int32_t Int(const char *key, const SettingRange &range) const
@@ -169,7 +179,7 @@ public:
         const QJsonValue value = Member(key);
         const double number = value.toDouble();
         if (!value.isDouble() || !std::isfinite(number) || number != std::floor(number))
-            WrongType(key, QStringLiteral("整数"));
+            WrongType(key, QCoreApplication::translate("DesignSchema", "整数"));
         if (number < range.minimum || number > range.maximum)
             OutOfRange(Path(path_, key), QString::number(number, 'g', 17), range.minimum, range.maximum);
         return static_cast<std::int32_t>(number);
@@ -179,7 +189,7 @@ public:
     {
         const QJsonValue value = Member(key);
         if (!value.isBool())
-            WrongType(key, QStringLiteral(" true 或 false"));
+            WrongType(key, QCoreApplication::translate("DesignSchema", " true 或 false"));
         return value.toBool();
     }
 
@@ -187,7 +197,7 @@ public:
     {
         const QJsonValue value = Member(key);
         if (!value.isString())
-            WrongType(key, QStringLiteral("字符串"));
+            WrongType(key, QCoreApplication::translate("DesignSchema", "字符串"));
         return value.toString();
     }
 
@@ -198,7 +208,7 @@ public:
         if (value.isNull())
             return QString();
         if (!value.isString() || value.toString().isEmpty())
-            WrongType(key, QStringLiteral("非空字符串或 null"));
+            WrongType(key, QCoreApplication::translate("DesignSchema", "非空字符串或 null"));
         return value.toString();
     }
 
@@ -211,7 +221,7 @@ public:
             ok = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
         }
         if (!ok)
-            WrongType(key, QStringLiteral(" #RRGGBB 形式的颜色"));
+            WrongType(key, QCoreApplication::translate("DesignSchema", " #RRGGBB 形式的颜色"));
         const uint rgb = text.mid(1).toUInt(nullptr, 16);
         return MakeColor(int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
     }
@@ -220,7 +230,7 @@ public:
     {
         const QJsonValue value = Member(key);
         if (!value.isObject())
-            WrongType(key, QStringLiteral("对象"));
+            WrongType(key, QCoreApplication::translate("DesignSchema", "对象"));
         return Fields(value.toObject(), Path(path_, key), version_);
     }
 
@@ -228,7 +238,7 @@ public:
     {
         const QJsonValue value = Member(key);
         if (!value.isArray())
-            WrongType(key, QStringLiteral("数组"));
+            WrongType(key, QCoreApplication::translate("DesignSchema", "数组"));
         return value.toArray();
     }
 
@@ -256,10 +266,11 @@ QString EntryName(const Fields &fields, const char *key, bool nullable)
 {
     const QString name = nullable ? fields.StringOrNull(key) : fields.String(key);
     if (!name.isEmpty() && !IsSafeEntryName(name.toUtf8()))
-        throw KnotError(QStringLiteral("design.json 中“%1”的条目名“%2”可能指向压缩包之外，不予打开")
-                            .arg(Path(fields.path(), key), name.left(200)));
+        throw KnotError(
+            QCoreApplication::translate("DesignSchema", "design.json 中“%1”的条目名“%2”可能指向压缩包之外，不予打开")
+                .arg(Path(fields.path(), key), name.left(200)));
     if (!nullable && name.isEmpty())
-        fields.WrongType(key, QStringLiteral("非空字符串"));
+        fields.WrongType(key, QCoreApplication::translate("DesignSchema", "非空字符串"));
     return name;
 }
 
@@ -268,9 +279,10 @@ QString EntryName(const Fields &fields, const char *key, bool nullable)
 void CheckSourceName(const QString &path, const QString &name, bool fileName)
 {
     if (fileName && (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0))))
-        throw KnotError(QStringLiteral("“%1”应为文件名，不能含路径：“%2”").arg(path, name.left(200)));
+        throw KnotError(
+            QCoreApplication::translate("DesignSchema", "“%1”应为文件名，不能含路径：“%2”").arg(path, name.left(200)));
     if (!IsLoadablePictureName(name))
-        throw KnotError(QStringLiteral("“%1”的“%2”不是能载入的图片文件（扩展名须为 %3）")
+        throw KnotError(QCoreApplication::translate("DesignSchema", "“%1”的“%2”不是能载入的图片文件（扩展名须为 %3）")
                             .arg(path, name.left(200), LoadablePictureExtensions()));
 }
 
@@ -294,7 +306,7 @@ void ReadLayer(const Fields &layer, TPlateLayer &out, LayerEntries &entries)
         else
             CheckSourceName(Path(source.path(), "entry"), entries.source, false);
     } else {
-        layer.WrongType("kind", QStringLiteral(" \"text\" 或 \"image\""));
+        layer.WrongType("kind", QCoreApplication::translate("DesignSchema", " \"text\" 或 \"image\""));
     }
     layer.Read<TLayerMode>(out.Mode, {}, kModeBools);
     entries.raster = EntryName(layer, "raster", true);
@@ -326,7 +338,8 @@ void CheckDesignRecords(const TPlateDesign &design)
     CheckInts<Plate>(QStringLiteral("plate"), design.Plate, kPlateInts);
     for (const ColorField<Plate> &field : kPlateColors)
         if (design.Plate.*field.member > 0xFFFFFFu)
-            throw KnotError(QStringLiteral("“plate.%1”不是 24 位颜色").arg(QLatin1String(field.key)));
+            throw KnotError(
+                QCoreApplication::translate("DesignSchema", "“plate.%1”不是 24 位颜色").arg(QLatin1String(field.key)));
     const qsizetype count = qsizetype(design.Layers.size());
     CheckLayerCount(count);
     CheckLayerIndex(design.LayerIndex, count);
@@ -385,21 +398,26 @@ DesignOutline ParseDesignJson(const QByteArray &json)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw KnotError(QStringLiteral("design.json 不是有效的 JSON（第 %1 字节处：%2）").arg(error.offset).arg(error.errorString()));
+        throw KnotError(QCoreApplication::translate("DesignSchema", "design.json 不是有效的 JSON（第 %1 字节处：%2）")
+                            .arg(error.offset)
+                            .arg(error.errorString()));
     if (!document.isObject())
-        throw KnotError(QStringLiteral("design.json 的顶层应为对象"));
+        throw KnotError(QCoreApplication::translate("DesignSchema", "design.json 的顶层应为对象"));
     const Fields unversioned(document.object(), QString(), 1);
 
     if (document.object().value(QStringLiteral("format")).toString() != QLatin1String(kDesignFormatName))
-        throw KnotError(QStringLiteral("不是设计文件（design.json 的“format”不是“%1”）").arg(QLatin1String(kDesignFormatName)));
+        throw KnotError(QCoreApplication::translate("DesignSchema", "不是设计文件（design.json 的“format”不是“%1”）")
+                            .arg(QLatin1String(kDesignFormatName)));
     const QJsonValue version = unversioned.Member("version");
     const double number = version.toDouble();
     if (!version.isDouble() || number != std::floor(number) || number < 1)
-        unversioned.WrongType("version", QStringLiteral("正整数"));
+        unversioned.WrongType("version", QCoreApplication::translate("DesignSchema", "正整数"));
     if (number > kDesignFormatVersion)
-        throw KnotError(QStringLiteral("这是较新版本（版本 %1）的设计文件，本程序只能打开版本 %2 及以前的，请升级程序")
-                            .arg(QString::number(number, 'g', 17))
-                            .arg(kDesignFormatVersion));
+        throw KnotError(
+            QCoreApplication::translate("DesignSchema",
+                                        "这是较新版本（版本 %1）的设计文件，本程序只能打开版本 %2 及以前的，请升级程序")
+                .arg(QString::number(number, 'g', 17))
+                .arg(kDesignFormatVersion));
 
     const Fields root(document.object(), QString(), static_cast<int>(number));
 
@@ -416,7 +434,8 @@ DesignOutline ParseDesignJson(const QByteArray &json)
     outline.entries.resize(size_t(layers.size()));
     for (qsizetype i = 0; i < layers.size(); ++i) {
         if (!layers[i].isObject())
-            throw KnotError(QStringLiteral("design.json 中“%1”应为对象").arg(LayerPath(i)));
+            throw KnotError(
+                QCoreApplication::translate("DesignSchema", "design.json 中“%1”应为对象").arg(LayerPath(i)));
         ReadLayer(Fields(layers[i].toObject(), LayerPath(i), root.version()), design.Layers[size_t(i)], outline.entries[size_t(i)]);
     }
 

@@ -2,6 +2,8 @@
 
 #include "plate/PlateModel.h"
 
+#include <QCoreApplication>
+
 namespace knot {
 
 LayerListModel::LayerListModel(const TPlateModel &plate, QObject *parent)
@@ -28,14 +30,16 @@ LayerListModel::LayerListModel(const TPlateModel &plate, QObject *parent)
     });
 }
 
+// An explicit context: tr() would be "knot::LayerListModel", which lupdate run without the
+// include path does not see.
 QString LayerListModel::TextTag()
 {
-    return QStringLiteral("[文字]");
+    return QCoreApplication::translate("LayerListModel", "[文字]");
 }
 
 QString LayerListModel::ImageTag()
 {
-    return QStringLiteral("[图片]");
+    return QCoreApplication::translate("LayerListModel", "[图片]");
 }
 
 int LayerListModel::rowCount(const QModelIndex &parent) const
@@ -48,9 +52,10 @@ QVariant LayerListModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= plate_.LayerCount())
         return {};
     const TPlateLayer layer = plate_.LayerRecord(index.row());
-    return layer.Kind == lkText ? TextTag() + QLatin1Char(' ') + layer.Font.Text
-                                : ImageTag() + QLatin1Char(' ')
-                                      + (layer.File.Name.isEmpty() ? QStringLiteral("（空白）") : layer.File.Name);
+    if (layer.Kind == lkText)
+        return TextTag() + QLatin1Char(' ') + layer.Font.Text;
+    return ImageTag() + QLatin1Char(' ')
+           + (layer.File.Name.isEmpty() ? QCoreApplication::translate("LayerListModel", "（空白）") : layer.File.Name);
 }
 
 } // namespace knot

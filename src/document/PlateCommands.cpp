@@ -1,5 +1,7 @@
 #include "document/PlateCommands.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -87,7 +89,7 @@ bool MergingCommand::mergeWith(const QUndoCommand *other)
 // ---- Plate settings ------------------------------------------------------------------
 
 PlateSettingsCommand::PlateSettingsCommand(TPlateModel &plate, const TPlateGridData &before, std::uint64_t serial)
-    : MergingCommand(plate, QStringLiteral("修改字版设置"), kPlateSettings, serial,
+    : MergingCommand(plate, QCoreApplication::translate("PlateCommands", "修改字版设置"), kPlateSettings, serial,
                      ChangedFields(before, plate.PlateData())),
       before_(before), after_(plate.PlateData())
 {
@@ -115,8 +117,9 @@ bool PlateSettingsCommand::Absorb(const MergingCommand &later)
 
 LayerPresenceCommand::LayerPresenceCommand(TPlateModel &plate, Kind kind, int index, int currentBefore,
                                            TPlateLayer removed)
-    : PlateCommand(plate, kind == Insert ? QStringLiteral("添加图层") : QStringLiteral("删除图层")), kind_(kind),
-      index_(index), held_(std::move(removed))
+    : PlateCommand(plate, kind == Insert ? QCoreApplication::translate("PlateCommands", "添加图层")
+                                         : QCoreApplication::translate("PlateCommands", "删除图层")),
+      kind_(kind), index_(index), held_(std::move(removed))
 {
     currentBefore_ = currentBefore;
 }
@@ -184,8 +187,8 @@ bool MoveLayerCommand::Absorb(const MergingCommand &later)
 // ---- Layer settings ------------------------------------------------------------------
 
 LayerSettingsCommand::LayerSettingsCommand(TPlateModel &plate, const TPlateLayer &before, std::uint64_t serial)
-    : MergingCommand(plate, QStringLiteral("修改图层"), kLayerSettings, serial, 0), index_(plate.LayerIndex()),
-      before_(before)
+    : MergingCommand(plate, QCoreApplication::translate("PlateCommands", "修改图层"), kLayerSettings, serial, 0),
+      index_(plate.LayerIndex()), before_(before)
 {
     const TPlateLayer after = plate.LayerRecord(index_);
     fontAfter_ = after.Font;

@@ -92,7 +92,7 @@ void TPlateDocument::AddFontLayer(const TKnotFontLayerData &Data, const TLayerMo
     FPlate.AddFontLayer(Data);
     PutInMode(Mode, current);
     auto *step = new LayerPresenceCommand(FPlate, LayerPresenceCommand::Insert, FPlate.LayerIndex(), current, {});
-    step->setText(QStringLiteral("添加文字图层"));
+    step->setText(tr("添加文字图层"));
     Push(step);
     ++FSerial;
 }
@@ -104,7 +104,7 @@ void TPlateDocument::AddImageLayer(const TKnotImageLayerData &Data, const QImage
     FPlate.AddImageLayer(Data, Source, File);
     PutInMode(Mode, current);
     auto *step = new LayerPresenceCommand(FPlate, LayerPresenceCommand::Insert, FPlate.LayerIndex(), current, {});
-    step->setText(QStringLiteral("添加图片图层"));
+    step->setText(tr("添加图片图层"));
     Push(step);
     ++FSerial;
 }
@@ -149,7 +149,7 @@ void TPlateDocument::CenterLayer()
     const int dx = offset(after.x(), before.x());
     const int dy = offset(after.y(), before.y());
     if (dx != 0 || dy != 0)
-        Push(new MoveLayerCommand(FPlate, QStringLiteral("图层居中"), dx, dy, 0));
+        Push(new MoveLayerCommand(FPlate, tr("图层居中"), dx, dy, 0));
     ++FSerial;
 }
 
@@ -159,7 +159,7 @@ void TPlateDocument::MoveLayer(int DX, int DY)
         return;
     FPlate.MoveLayer(DX, DY);
     // A drag is one step; each arrow key is one of its own.
-    Push(new MoveLayerCommand(FPlate, QStringLiteral("移动图层"), DX, DY, FInGesture ? Serial() : 0));
+    Push(new MoveLayerCommand(FPlate, tr("移动图层"), DX, DY, FInGesture ? Serial() : 0));
 }
 
 void TPlateDocument::SetFontLayerData(const TKnotFontLayerData &Data)
@@ -190,14 +190,14 @@ void TPlateDocument::SetLayerCutOut(int Index, bool CutOut)
 {
     TLayerMode mode = FPlate.LayerMode(Index);
     mode.CutOut = CutOut;
-    SetLayerMode(Index, mode, CutOut ? QStringLiteral("镂空图层") : QStringLiteral("取消镂空"));
+    SetLayerMode(Index, mode, CutOut ? tr("镂空图层") : tr("取消镂空"));
 }
 
 void TPlateDocument::SetLayerHidden(int Index, bool Hidden)
 {
     TLayerMode mode = FPlate.LayerMode(Index);
     mode.Hidden = Hidden;
-    SetLayerMode(Index, mode, Hidden ? QStringLiteral("隐藏图层") : QStringLiteral("显示图层"));
+    SetLayerMode(Index, mode, Hidden ? tr("隐藏图层") : tr("显示图层"));
 }
 
 void TPlateDocument::SetLayerMode(int Index, const TLayerMode &Mode, const QString &Text)
@@ -245,8 +245,7 @@ void TPlateDocument::EditKnot(int Column, int Row, int Edit)
     const QRgb after = FPlate.LayerBitmap(index).pixel(pixel);
     if (after == before)
         return;
-    const QString text = Edit == kSet ? QStringLiteral("描结") : Edit == kClear ? QStringLiteral("擦结")
-                                                                                  : QStringLiteral("切换结点");
+    const QString text = Edit == kSet ? tr("描结") : Edit == kClear ? tr("擦结") : tr("切换结点");
     Push(new KnotEditCommand(FPlate, index, text, {{pixel, before, after}}, FInGesture ? Serial() : 0));
 }
 

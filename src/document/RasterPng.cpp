@@ -6,6 +6,7 @@
 #include "platform/PngWriter.h"
 #include "platform/Raster.h"
 
+#include <QCoreApplication>
 #include <QBuffer>
 #include <QImageReader>
 
@@ -57,7 +58,7 @@ QByteArray EncodeRasterPng(const QImage &raster)
 QImage DecodeRasterPng(const QByteArray &bytes, qint64 maxPixels)
 {
     if (!bytes.startsWith(kPngSignature))
-        throw KnotError(QStringLiteral("不是 PNG 图片"));
+        throw KnotError(QCoreApplication::translate("RasterPng", "不是 PNG 图片"));
     QByteArray shared = bytes;
     QBuffer buffer(&shared);
     buffer.open(QIODevice::ReadOnly);
@@ -66,30 +67,31 @@ QImage DecodeRasterPng(const QByteArray &bytes, qint64 maxPixels)
     reader.setAllocationLimit(kReaderAllocationLimitMb);
     const QSize size = reader.size();
     if (!size.isValid())
-        throw KnotError(QStringLiteral("PNG 图片已损坏（无法读出大小）"));
+        throw KnotError(QCoreApplication::translate("RasterPng", "PNG 图片已损坏（无法读出大小）"));
     if (size.isEmpty())
-        throw KnotError(QStringLiteral("图片的宽度或高度为 0"));
+        throw KnotError(QCoreApplication::translate("RasterPng", "图片的宽度或高度为 0"));
     if (!PictureSizeAllowed(size.width(), size.height()))
         throw KnotError(PictureTooLargeReason(size.width(), size.height()));
     if (qint64(size.width()) * size.height() > maxPixels)
-        throw KnotError(QStringLiteral("图片（%1 × %2 像素）超出了整个设计剩余的像素额度（%3 像素）")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(maxPixels));
+        throw KnotError(
+            QCoreApplication::translate("RasterPng", "图片（%1 × %2 像素）超出了整个设计剩余的像素额度（%3 像素）")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(maxPixels));
     QImage image;
     QImage none;
     if (reader.imageFormat() == kRasterFormat) // Qt decodes into a picture of its format and size
         image = ResultRaster(size.width(), size.height(), none, QImage());
     if (!reader.read(&image))
-        throw KnotError(QStringLiteral("PNG 图片已损坏（%1）").arg(reader.errorString()));
+        throw KnotError(QCoreApplication::translate("RasterPng", "PNG 图片已损坏（%1）").arg(reader.errorString()));
     if (image.size() != size)
-        throw KnotError(QStringLiteral("PNG 图片已损坏（大小与文件头不符）"));
+        throw KnotError(QCoreApplication::translate("RasterPng", "PNG 图片已损坏（大小与文件头不符）"));
     if (image.hasAlphaChannel())
-        throw KnotError(QStringLiteral("图层图像不能带透明度"));
+        throw KnotError(QCoreApplication::translate("RasterPng", "图层图像不能带透明度"));
     try {
         return Converted(image);
     } catch (const std::bad_alloc &) {
-        throw KnotError(QStringLiteral("内存不足"));
+        throw KnotError(QCoreApplication::translate("RasterPng", "内存不足"));
     }
 }
 

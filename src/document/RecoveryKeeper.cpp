@@ -4,6 +4,7 @@
 #include "document/PlateDocument.h"
 #include "platform/Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -79,7 +80,7 @@ QString WriteRecovery(TPlateDesign &design, const QString &folder, const QString
     } catch (const KnotError &error) {
         return error.message();
     } catch (const std::bad_alloc &) {
-        return QStringLiteral("内存不足，无法写入恢复文件。");
+        return QCoreApplication::translate("RecoveryKeeper", "内存不足，无法写入恢复文件。");
     }
     return {};
 }

@@ -3,6 +3,8 @@
 #include "platform/Error.h"
 #include "platform/PictureReadErrors.h"
 
+#include <QCoreApplication>
+
 #include <zip.h>
 
 #include <algorithm>
@@ -19,20 +21,21 @@ QString Shown(const QByteArray &name)
     return QString::fromUtf8(name.left(200));
 }
 
-// libzip's own texts are English; the common reasons are said in Chinese.
+// libzip's own texts are English; the common reasons are said in the interface language.
 QString ArchiveFault(int code, const zip_error_t *error)
 {
     switch (code) {
     case ZIP_ER_MEMORY:
-        return QStringLiteral("内存不足");
+        return QCoreApplication::translate("ZipContainer", "内存不足");
     case ZIP_ER_MULTIDISK:
-        return QStringLiteral("不支持分卷的 zip 压缩包");
+        return QCoreApplication::translate("ZipContainer", "不支持分卷的 zip 压缩包");
     case ZIP_ER_EOF:
-        return QStringLiteral("文件不完整，可能已损坏");
+        return QCoreApplication::translate("ZipContainer", "文件不完整，可能已损坏");
     case ZIP_ER_INCONS:
-        return QStringLiteral("zip 结构前后不一致，文件已损坏");
+        return QCoreApplication::translate("ZipContainer", "zip 结构前后不一致，文件已损坏");
     default:
-        return QStringLiteral("zip 结构已损坏（%1）").arg(QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t *>(error))));
+        return QCoreApplication::translate("ZipContainer", "zip 结构已损坏（%1）")
+            .arg(QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t *>(error))));
     }
 }
 
@@ -40,16 +43,17 @@ QString EntryFault(const QByteArray &name, zip_error_t *error)
 {
     switch (zip_error_code_zip(error)) {
     case ZIP_ER_MEMORY:
-        return QStringLiteral("内存不足，无法读取“%1”").arg(Shown(name));
+        return QCoreApplication::translate("ZipContainer", "内存不足，无法读取“%1”").arg(Shown(name));
     case ZIP_ER_CRC:
-        return QStringLiteral("“%1”已损坏（校验和不符）").arg(Shown(name));
+        return QCoreApplication::translate("ZipContainer", "“%1”已损坏（校验和不符）").arg(Shown(name));
     case ZIP_ER_ZLIB:
     case ZIP_ER_COMPRESSED_DATA:
-        return QStringLiteral("“%1”已损坏（无法解压）").arg(Shown(name));
+        return QCoreApplication::translate("ZipContainer", "“%1”已损坏（无法解压）").arg(Shown(name));
     case ZIP_ER_INCONS:
-        return QStringLiteral("“%1”的大小与记录不符，文件已损坏").arg(Shown(name));
+        return QCoreApplication::translate("ZipContainer", "“%1”的大小与记录不符，文件已损坏").arg(Shown(name));
     default:
-        return QStringLiteral("无法读取“%1”（%2）").arg(Shown(name), QString::fromUtf8(zip_error_strerror(error)));
+        return QCoreApplication::translate("ZipContainer", "无法读取“%1”（%2）")
+            .arg(Shown(name), QString::fromUtf8(zip_error_strerror(error)));
     }
 }
 
@@ -77,7 +81,7 @@ bool IsSafeEntryName(const QByteArray &name)
 ZipReader::ZipReader(const QByteArray &bytes, const ZipLimits &limits)
 {
     if (bytes.isEmpty())
-        throw KnotError(QStringLiteral("文件是空的"));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "文件是空的"));
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
@@ -89,8 +93,9 @@ ZipReader::ZipReader(const QByteArray &bytes, const ZipLimits &limits)
         if (code == ZIP_ER_NOZIP)
             // An archive starts with an entry and ends with its directory: the start without
             // the end is a file cut short.
-            reason = bytes.startsWith(kLocalHeaderSignature) ? QStringLiteral("文件不完整，可能已损坏")
-                                                              : QStringLiteral("不是设计文件（不是 zip 压缩包）");
+            reason = bytes.startsWith(kLocalHeaderSignature)
+                         ? QCoreApplication::translate("ZipContainer", "文件不完整，可能已损坏")
+                         : QCoreApplication::translate("ZipContainer", "不是设计文件（不是 zip 压缩包）");
         else
             reason = ArchiveFault(code, &error);
         zip_error_fini(&error);
@@ -103,15 +108,18 @@ ZipReader::ZipReader(const QByteArray &bytes, const ZipLimits &limits)
     try {
         const zip_int64_t count = zip_get_num_entries(archive_, 0);
         if (count > limits.entries)
-            throw KnotError(QStringLiteral("文件中的条目太多（%1 个），最多 %2 个").arg(count).arg(limits.entries));
+            throw KnotError(QCoreApplication::translate("ZipContainer", "文件中的条目太多（%1 个），最多 %2 个")
+                                .arg(count)
+                                .arg(limits.entries));
         std::uint64_t declared = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             const char *raw = zip_get_name(archive_, zip_uint64_t(i), ZIP_FL_ENC_RAW);
             const QByteArray name = raw ? QByteArray(raw) : QByteArray();
             if (!IsSafeEntryName(name))
-                throw KnotError(QStringLiteral("条目名“%1”可能指向压缩包之外，不予打开").arg(Shown(name)));
+                throw KnotError(QCoreApplication::translate("ZipContainer", "条目名“%1”可能指向压缩包之外，不予打开")
+                                    .arg(Shown(name)));
             if (entries_.contains(name))
-                throw KnotError(QStringLiteral("条目名“%1”重复").arg(Shown(name)));
+                throw KnotError(QCoreApplication::translate("ZipContainer", "条目名“%1”重复").arg(Shown(name)));
             entries_.insert(name, zip_uint64_t(i));
 
             zip_stat_t stat;
@@ -120,26 +128,33 @@ ZipReader::ZipReader(const QByteArray &bytes, const ZipLimits &limits)
             constexpr zip_uint64_t needed =
                 ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
             if ((stat.valid & needed) != needed)
-                throw KnotError(QStringLiteral("“%1”缺少大小或压缩方式的记录").arg(Shown(name)));
+                throw KnotError(
+                    QCoreApplication::translate("ZipContainer", "“%1”缺少大小或压缩方式的记录").arg(Shown(name)));
             if (stat.encryption_method != ZIP_EM_NONE)
-                throw KnotError(QStringLiteral("“%1”已加密，设计文件不能加密").arg(Shown(name)));
+                throw KnotError(
+                    QCoreApplication::translate("ZipContainer", "“%1”已加密，设计文件不能加密").arg(Shown(name)));
             if (stat.comp_method == ZIP_CM_STORE) {
                 if (stat.size != stat.comp_size)
-                    throw KnotError(QStringLiteral("“%1”的大小与记录不符，文件已损坏").arg(Shown(name)));
+                    throw KnotError(QCoreApplication::translate("ZipContainer", "“%1”的大小与记录不符，文件已损坏")
+                                        .arg(Shown(name)));
             } else if (stat.comp_method == ZIP_CM_DEFLATE) {
                 if (stat.size / kMaxDeflateRatio > stat.comp_size)
-                    throw KnotError(QStringLiteral("“%1”声称由 %2 字节解压成 %3 字节，这是压缩做不到的（可能是恶意构造的文件）")
+                    throw KnotError(QCoreApplication::translate(
+                                        "ZipContainer",
+                                        "“%1”声称由 %2 字节解压成 %3 字节，这是压缩做不到的（可能是恶意构造的文件）")
                                         .arg(Shown(name))
                                         .arg(stat.comp_size)
                                         .arg(stat.size));
             } else {
-                throw KnotError(QStringLiteral("“%1”使用了不支持的压缩方式（%2），只能是存储或 deflate")
+                throw KnotError(QCoreApplication::translate("ZipContainer",
+                                                            "“%1”使用了不支持的压缩方式（%2），只能是存储或 deflate")
                                     .arg(Shown(name))
                                     .arg(stat.comp_method));
             }
             declared += stat.size;
             if (declared > std::uint64_t(limits.totalBytes))
-                throw KnotError(QStringLiteral("解压后的内容太大（超过 %1 MB）").arg(limits.totalBytes / (1024 * 1024)));
+                throw KnotError(QCoreApplication::translate("ZipContainer", "解压后的内容太大（超过 %1 MB）")
+                                    .arg(limits.totalBytes / (1024 * 1024)));
         }
     } catch (...) {
         zip_discard(archive_);
@@ -162,12 +177,15 @@ QByteArray ZipReader::Read(const QString &name, qint64 maxBytes) const
     const QByteArray raw = name.toUtf8();
     const auto found = entries_.constFind(raw);
     if (found == entries_.constEnd())
-        throw KnotError(QStringLiteral("缺少“%1”").arg(Shown(raw)));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "缺少“%1”").arg(Shown(raw)));
     zip_stat_t stat;
     if (zip_stat_index(archive_, *found, 0, &stat) != 0)
         throw KnotError(EntryFault(raw, zip_get_error(archive_)));
     if (stat.size > std::uint64_t(maxBytes))
-        throw KnotError(QStringLiteral("“%1”解压后有 %2 字节，超过上限 %3 字节").arg(Shown(raw)).arg(stat.size).arg(maxBytes));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "“%1”解压后有 %2 字节，超过上限 %3 字节")
+                            .arg(Shown(raw))
+                            .arg(stat.size)
+                            .arg(maxBytes));
 
     zip_file_t *file = zip_fopen_index(archive_, *found, 0);
     if (!file)
@@ -177,7 +195,7 @@ QByteArray ZipReader::Read(const QString &name, qint64 maxBytes) const
     try {
         bytes = QByteArray(qsizetype(stat.size), Qt::Uninitialized);
     } catch (const std::bad_alloc &) {
-        throw KnotError(QStringLiteral("内存不足，无法读取“%1”").arg(Shown(raw)));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "内存不足，无法读取“%1”").arg(Shown(raw)));
     }
     qint64 got = 0;
     while (got < bytes.size()) {
@@ -185,7 +203,7 @@ QByteArray ZipReader::Read(const QString &name, qint64 maxBytes) const
         if (n < 0)
             throw KnotError(EntryFault(raw, zip_file_get_error(file)));
         if (n == 0)
-            throw KnotError(QStringLiteral("“%1”比记录的短，文件已损坏").arg(Shown(raw)));
+            throw KnotError(QCoreApplication::translate("ZipContainer", "“%1”比记录的短，文件已损坏").arg(Shown(raw)));
         got += n;
     }
     // The checksum is compared at the end of the data only; one byte more must be the end.
@@ -194,7 +212,7 @@ QByteArray ZipReader::Read(const QString &name, qint64 maxBytes) const
     if (n < 0)
         throw KnotError(EntryFault(raw, zip_file_get_error(file)));
     if (n > 0)
-        throw KnotError(QStringLiteral("“%1”比记录的长，文件已损坏").arg(Shown(raw)));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "“%1”比记录的长，文件已损坏").arg(Shown(raw)));
     return bytes;
 }
 
@@ -294,7 +312,7 @@ zip_int64_t DeviceSource(void *userdata, void *data, zip_uint64_t len, zip_sourc
 ZipWriter::ZipWriter(QIODevice &out)
 {
     if (!out.isWritable() || out.isSequential())
-        throw KnotError(QStringLiteral("无法写入：目标不能随机写入"));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "无法写入：目标不能随机写入"));
     sink_ = new Sink();
     sink_->device = &out;
     zip_error_init(&sink_->error);
@@ -328,18 +346,19 @@ void ZipWriter::Add(const QString &name, const QByteArray &bytes, Method method)
     kept_.push_back(bytes);
     zip_source_t *source = zip_source_buffer(archive_, kept_.back().constData(), zip_uint64_t(bytes.size()), 0);
     if (!source)
-        throw KnotError(QStringLiteral("内存不足"));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "内存不足"));
     const zip_int64_t index = zip_file_add(archive_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        throw KnotError(QStringLiteral("无法加入“%1”（%2）").arg(name, QString::fromUtf8(zip_strerror(archive_))));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "无法加入“%1”（%2）")
+                            .arg(name, QString::fromUtf8(zip_strerror(archive_))));
     }
     // Level 1: the pictures are compressed already or compress well anyway, and saving is
     // synchronous.
     if (zip_set_file_compression(archive_, zip_uint64_t(index), method == Method::Store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
                                  method == Method::Store ? 0 : 1)
         != 0)
-        throw KnotError(QStringLiteral("无法设置“%1”的压缩方式").arg(name));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "无法设置“%1”的压缩方式").arg(name));
 }
 
 void ZipWriter::Finish()
@@ -352,8 +371,9 @@ void ZipWriter::Finish()
     if (sink_->writeFailed && zip_error_code_zip(error) == ZIP_ER_WRITE)
         throw KnotError(WriteFailureReason(*sink_->device, sink_->systemError));
     if (zip_error_code_zip(error) == ZIP_ER_MEMORY)
-        throw KnotError(QStringLiteral("内存不足"));
-    throw KnotError(QStringLiteral("写入失败（%1）").arg(QString::fromUtf8(zip_error_strerror(error))));
+        throw KnotError(QCoreApplication::translate("ZipContainer", "内存不足"));
+    throw KnotError(QCoreApplication::translate("ZipContainer", "写入失败（%1）")
+                        .arg(QString::fromUtf8(zip_error_strerror(error))));
 }
 
 } // namespace knot

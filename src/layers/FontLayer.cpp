@@ -6,6 +6,7 @@
 #include "platform/Raster.h"
 #include "textengine/SatinFont.h"
 
+#include <QCoreApplication>
 #include <QTransform>
 
 #include <algorithm>
@@ -29,17 +30,18 @@ static_assert(kMaxTextLength == kMaxTextRasterSide);
 void CheckTextLength(const QString &text)
 {
     if (text.size() > kMaxTextLength)
-        throw KnotError(QStringLiteral("文字太长：这段文字有 %1 个字符，文字层最多只能有 %2 个字符。")
-                            .arg(text.size())
-                            .arg(kMaxTextLength));
+        throw KnotError(
+            QCoreApplication::translate("FontLayer", "文字太长：这段文字有 %1 个字符，文字层最多只能有 %2 个字符。")
+                .arg(text.size())
+                .arg(kMaxTextLength));
 }
 
 void CheckTextRasterSize(qint64 width, qint64 height)
 {
     if (width >= 0 && height >= 0 && width <= kMaxTextRasterSide && height <= kMaxTextRasterSide && width * height <= kMaxTextRasterPixels)
         return;
-    throw KnotError(QStringLiteral("文字太长或字号太大：这段文字要画成 %1 × %2 像素，"
-                                   "文字层最多只能每边 %3 像素、共 1 亿像素。请减少文字或改小字号。")
+    throw KnotError(QCoreApplication::translate("FontLayer", "文字太长或字号太大：这段文字要画成 %1 × %2 像素，"
+                                                             "文字层最多只能每边 %3 像素、共 1 亿像素。请减少文字或改小字号。")
                         .arg(width)
                         .arg(height)
                         .arg(kMaxTextRasterSide));

@@ -7,6 +7,7 @@
 #include "platform/Raster.h"
 #include "platform/Rounding.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -141,11 +142,11 @@ EffectGeometry GeometryOf(const TImageEffectData &Data, const QImage &Source)
     g.height = g.source.isNull() ? 0 : g.source.height();
     const Size64 rotated = RotatedSize(g.width, g.height, Data.Angle);
     if (rotated.width <= 0 || rotated.height <= 0)
-        throw KnotError(QStringLiteral("图片太小，无法处理：图片至少要有两个像素宽、两个像素高。"));
+        throw KnotError(QCoreApplication::translate("ImageEffect", "图片太小，无法处理：图片至少要有两个像素宽、两个像素高。"));
     g.scaledWidth = ScaledSide(rotated.width, Data.RateWidth);
     g.scaledHeight = ScaledSide(rotated.height, Data.RateHeight);
     if (TooLarge(rotated.width, rotated.height) || TooLarge(g.scaledWidth, g.scaledHeight))
-        throw KnotError(QStringLiteral("图片太大，无法处理：旋转或缩放后的图片超过四亿个像素。"));
+        throw KnotError(QCoreApplication::translate("ImageEffect", "图片太大，无法处理：旋转或缩放后的图片超过四亿个像素。"));
     g.rotated = QSize(static_cast<int>(rotated.width), static_cast<int>(rotated.height));
     return g;
 }

@@ -4,6 +4,7 @@
 #include "platform/FileSave.h"
 #include "platform/PictureReadErrors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,35 +19,37 @@ QByteArray ReadBytes(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        throw KnotError(QStringLiteral("文件不存在"));
+        throw KnotError(QCoreApplication::translate("PictureFile", "文件不存在"));
     if (!file.open(QIODevice::ReadOnly))
-        throw KnotError(QStringLiteral("无法打开文件（%1）").arg(file.errorString()));
+        throw KnotError(QCoreApplication::translate("PictureFile", "无法打开文件（%1）").arg(file.errorString()));
     if (file.size() > kMaxPictureFileBytes)
-        throw KnotError(QStringLiteral("文件太大（%1 MB），图片文件最多只能读取 %2 MB")
+        throw KnotError(QCoreApplication::translate("PictureFile", "文件太大（%1 MB），图片文件最多只能读取 %2 MB")
                             .arg(file.size() / (1024 * 1024))
                             .arg(kMaxPictureFileBytes / (1024 * 1024)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw KnotError(QStringLiteral("读取文件出错（%1）").arg(file.errorString()));
+        throw KnotError(QCoreApplication::translate("PictureFile", "读取文件出错（%1）").arg(file.errorString()));
     if (bytes.isEmpty())
-        throw KnotError(QStringLiteral("文件是空的"));
+        throw KnotError(QCoreApplication::translate("PictureFile", "文件是空的"));
     return bytes;
 }
 
 QString CannotReadMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("无法读取图片文件“%1”：%2。").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("PictureFile", "无法读取图片文件“%1”：%2。")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString CannotSaveMessage(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("无法保存图片文件“%1”：%2。").arg(QDir::toNativeSeparators(fileName), reason);
+    return QCoreApplication::translate("PictureFile", "无法保存图片文件“%1”：%2。")
+        .arg(QDir::toNativeSeparators(fileName), reason);
 }
 
 void WritePicture(const QImage &picture, const QString &fileName)
 {
     if (picture.isNull())
-        throw KnotError(QStringLiteral("图片是空的"));
+        throw KnotError(QCoreApplication::translate("PictureFile", "图片是空的"));
     const PictureFormat &format = PlateSaveFormatOf(fileName);
     SaveThroughTemporaryFile(fileName, [&](QIODevice &out) { format.encode(picture, out); });
 }
@@ -54,7 +57,7 @@ void WritePicture(const QImage &picture, const QString &fileName)
 } // namespace
 
 UnsupportedPictureFormat::UnsupportedPictureFormat()
-    : KnotError(QStringLiteral("对不起，暂时不支持此格式的图片文件。"))
+    : KnotError(QCoreApplication::translate("PictureFile", "对不起，暂时不支持此格式的图片文件。"))
 {
 }
 
@@ -71,7 +74,10 @@ QString LoadablePictureExtensions()
         if (format.decode)
             extensions << format.extensions;
     const QString last = extensions.takeLast();
-    return extensions.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
+    //: Between the extensions of a list, as in ".jpg、.jpeg 或 .bmp".
+    const QString separator = QCoreApplication::translate("PictureFile", "、");
+    //: The last of a list of extensions: %1 the others, %2 the last one.
+    return QCoreApplication::translate("PictureFile", "%1 或 %2").arg(extensions.join(separator), last);
 }
 
 bool IsSavablePictureName(const QString &fileName)
@@ -98,7 +104,7 @@ SourceFile ReadPictureFile(const QString &path)
     } catch (const KnotError &failure) {
         throw KnotError(CannotReadMessage(path, failure.message()));
     } catch (const std::bad_alloc &) {
-        throw KnotError(CannotReadMessage(path, QStringLiteral("内存不足")));
+        throw KnotError(CannotReadMessage(path, QCoreApplication::translate("PictureFile", "内存不足")));
     }
 }
 
@@ -110,10 +116,10 @@ QImage DecodePictureFile(const SourceFile &source, const QString &shown)
         throw UnsupportedPictureFormat();
     try {
         if (source.Bytes.isEmpty())
-            throw KnotError(QStringLiteral("文件是空的"));
+            throw KnotError(QCoreApplication::translate("PictureFile", "文件是空的"));
         const QImage picture = format->decode(source.Bytes);
         if (picture.isNull())
-            throw KnotError(QStringLiteral("内存不足"));
+            throw KnotError(QCoreApplication::translate("PictureFile", "内存不足"));
         return picture;
     } catch (const KnotError &failure) {
         // The name picks the decoder, as the help says; a file saved under the wrong
@@ -121,12 +127,11 @@ QImage DecodePictureFile(const SourceFile &source, const QString &shown)
         const PictureFormat *content = PictureFormatOfContent(source.Bytes);
         if (content && content != format && content->decode)
             throw KnotError(CannotReadMessage(
-                path, failure.message()
-                          + QStringLiteral("；从内容看这是 %1 文件，把扩展名改为 %1 就能打开")
-                                .arg(content->extensions.constFirst())));
+                path, QCoreApplication::translate("PictureFile", "%1；从内容看这是 %2 文件，把扩展名改为 %2 就能打开")
+                          .arg(failure.message(), content->extensions.constFirst())));
         throw KnotError(CannotReadMessage(path, failure.message()));
     } catch (const std::bad_alloc &) {
-        throw KnotError(CannotReadMessage(path, QStringLiteral("内存不足")));
+        throw KnotError(CannotReadMessage(path, QCoreApplication::translate("PictureFile", "内存不足")));
     }
 }
 
@@ -142,7 +147,7 @@ void SavePlatePicture(const QImage &picture, const QString &fileName)
     } catch (const KnotError &failure) {
         throw KnotError(CannotSaveMessage(fileName, failure.message()));
     } catch (const std::bad_alloc &) {
-        throw KnotError(CannotSaveMessage(fileName, QStringLiteral("内存不足")));
+        throw KnotError(CannotSaveMessage(fileName, QCoreApplication::translate("PictureFile", "内存不足")));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Raster.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -71,7 +72,7 @@ public:
         if (!size.isValid())
             return; // an unreadable header; read() says what is wrong
         if (size.isEmpty())
-            throw KnotError(QStringLiteral("图片的宽度或高度为 0"));
+            throw KnotError(QCoreApplication::translate("PictureFormats", "图片的宽度或高度为 0"));
         if (!PictureSizeAllowed(size.width(), size.height()))
             throw KnotError(PictureTooLargeReason(size.width(), size.height()));
     }
@@ -91,15 +92,15 @@ std::optional<BmpLayout> CheckBmpHeaders(const QByteArray &bytes)
     if (!layout) {
         // Qt decodes headers it does not understand into a picture of undefined pixels.
         if (bytes.startsWith("BM"))
-            throw KnotError(QStringLiteral("文件已损坏（无法识别的 BMP 文件头）"));
+            throw KnotError(QCoreApplication::translate("PictureFormats", "文件已损坏（无法识别的 BMP 文件头）"));
         return layout;
     }
     if (layout->width == 0 || layout->height == 0)
-        throw KnotError(QStringLiteral("图片的宽度或高度为 0"));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "图片的宽度或高度为 0"));
     if (!PictureSizeAllowed(layout->width, layout->height))
         throw KnotError(PictureTooLargeReason(layout->width, layout->height));
     if (layout->pixelDataEnd > bytes.size())
-        throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "文件不完整，可能已损坏"));
     if (const std::optional<QString> fault = BmpLayoutFault(bytes, *layout))
         throw KnotError(*fault);
     return layout;
@@ -140,14 +141,17 @@ QImage DecodeBmp(const QByteArray &bytes)
     if (layout && IsRunLengthCoded(*layout)) {
         QImage raster = DecodeRleBmp(bytes, *layout);
         if (raster.isNull())
-            throw KnotError(QStringLiteral("内存不足，无法容纳 %1 × %2 像素的图片").arg(layout->width).arg(layout->height));
+            throw KnotError(QCoreApplication::translate("PictureFormats", "内存不足，无法容纳 %1 × %2 像素的图片")
+                                .arg(layout->width)
+                                .arg(layout->height));
         return raster;
     }
     QtReader reader(bytes, "bmp");
     reader.CheckClaimedSize();
     const QImage image = reader->read();
     if (image.isNull())
-        throw KnotError(QStringLiteral("文件已损坏或不是 BMP 图片（%1）").arg(reader->errorString()));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "文件已损坏或不是 BMP 图片（%1）")
+                            .arg(reader->errorString()));
     return ToRaster(layout ? WithFullRangeFields(image, BmpChannelBits(bytes, *layout)) : image);
 }
 
@@ -157,7 +161,7 @@ QImage DecodeIcon(const QByteArray &bytes)
 {
     const std::optional<std::vector<IconFrame>> frames = ReadIconFrames(bytes);
     if (!frames)
-        throw KnotError(QStringLiteral("文件已损坏或不是图标文件（没有图标目录）"));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "文件已损坏或不是图标文件（没有图标目录）"));
     QtReader reader(bytes, "ico");
     QImage largest;
     for (const IconFrame &frame : *frames) {
@@ -175,7 +179,7 @@ QImage DecodeIcon(const QByteArray &bytes)
             largest = image;
     }
     if (largest.isNull())
-        throw KnotError(QStringLiteral("文件已损坏或不是图标文件（没有一个完整可读的图像）"));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "文件已损坏或不是图标文件（没有一个完整可读的图像）"));
     return OnWhite(largest);
 }
 
@@ -186,11 +190,12 @@ QImage DecodeWithQt(const QByteArray &bytes, const char *qtFormat, const QString
 {
     QtReader reader(bytes, qtFormat);
     if (!reader->canRead())
-        throw KnotError(QStringLiteral("文件已损坏或不是 %1 图片").arg(kindName));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "文件已损坏或不是 %1 图片").arg(kindName));
     reader.CheckClaimedSize();
     const QImage image = reader->read();
     if (image.isNull())
-        throw KnotError(QStringLiteral("文件已损坏或不是 %1 图片（%2）").arg(kindName, reader->errorString()));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "文件已损坏或不是 %1 图片（%2）")
+                            .arg(kindName, reader->errorString()));
     // A frame may be larger than its header said.
     if (!PictureSizeAllowed(image.width(), image.height()))
         throw KnotError(PictureTooLargeReason(image.width(), image.height()));
@@ -325,25 +330,25 @@ std::optional<QString> GifFirstImageFault(const QByteArray &bytes, const GifFirs
     const auto word = [&](qsizetype offset) { return int(qFromLittleEndian<quint16>(bytes.constData() + offset)); };
     const QRect &frame = image.frame;
     if (frame.x() + frame.width() > word(6) || frame.y() + frame.height() > word(8))
-        return QStringLiteral("文件已损坏（GIF 的图像超出了它的画布）");
+        return QCoreApplication::translate("PictureFormats", "文件已损坏（GIF 的图像超出了它的画布）");
     const int codeSize = image.codeSizeAt < bytes.size() ? quint8(bytes[image.codeSizeAt]) : -1;
     const std::optional<qint64> pixels = GifCodedPixels(bytes, image.codeSizeAt + 1, codeSize);
     if (!pixels)
-        return QStringLiteral("文件已损坏（GIF 图像数据有错）");
+        return QCoreApplication::translate("PictureFormats", "文件已损坏（GIF 图像数据有错）");
     if (*pixels < qint64(frame.width()) * frame.height())
-        return QStringLiteral("文件已损坏（GIF 图像数据不完整）");
+        return QCoreApplication::translate("PictureFormats", "文件已损坏（GIF 图像数据不完整）");
     return std::nullopt;
 }
 
 QImage DecodeGif(const QByteArray &bytes)
 {
     if (!GifFirstImageWhole(bytes))
-        throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "文件不完整，可能已损坏"));
     // Bytes where a block should start and none does are read by Qt as it guesses, into a
     // frame these checks never saw: refused.
     const std::optional<GifFirstImage> first = GifFirstImageOf(bytes);
     if (!first)
-        throw KnotError(QStringLiteral("文件已损坏或不是 GIF 图片（找不到完整的图像）"));
+        throw KnotError(QCoreApplication::translate("PictureFormats", "文件已损坏或不是 GIF 图片（找不到完整的图像）"));
     if (const std::optional<QString> fault = GifFirstImageFault(bytes, *first))
         throw KnotError(*fault);
     // Qt's reader tells the first frame's size, but the picture it makes is the logical
@@ -381,21 +386,42 @@ const std::array<PictureFormat, kFormatCount> &Table()
 {
     static const std::array<PictureFormat, kFormatCount> formats{{
         // In the order of the enum above.
-        {QStringLiteral("JPEG（质量 90）"), QStringLiteral("JPEG 图片文件"),
+        {QT_TRANSLATE_NOOP("PictureFormats", "JPEG（质量 90）"),
+         QT_TRANSLATE_NOOP("PictureFormats", "JPEG 图片文件"),
          {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}, DecodeJpeg, EncodeJpeg},
-        {QStringLiteral("24 位 BMP"), QStringLiteral("位图文件"), {QStringLiteral(".bmp")}, DecodeBmp, EncodeBmp},
-        {QStringLiteral("PNG（无损）"), QStringLiteral("PNG 图片文件"), {QStringLiteral(".png")}, DecodePng,
-         WritePlatePng},
-        {QStringLiteral("图标"), QStringLiteral("图标文件"), {QStringLiteral(".ico")}, DecodeIcon, nullptr},
-        {QStringLiteral("GIF（第一帧）"), QStringLiteral("GIF 图片文件"), {QStringLiteral(".gif")}, DecodeGif, nullptr},
-        {QStringLiteral("WebP"), QStringLiteral("WebP 图片文件"), {QStringLiteral(".webp")}, DecodeWebp, nullptr},
-        {QStringLiteral("TIFF（第一页）"), QStringLiteral("TIFF 图片文件"),
+        {QT_TRANSLATE_NOOP("PictureFormats", "24 位 BMP"),
+         QT_TRANSLATE_NOOP("PictureFormats", "位图文件"),
+         {QStringLiteral(".bmp")}, DecodeBmp, EncodeBmp},
+        {QT_TRANSLATE_NOOP("PictureFormats", "PNG（无损）"),
+         QT_TRANSLATE_NOOP("PictureFormats", "PNG 图片文件"),
+         {QStringLiteral(".png")}, DecodePng, WritePlatePng},
+        {QT_TRANSLATE_NOOP("PictureFormats", "图标"),
+         QT_TRANSLATE_NOOP("PictureFormats", "图标文件"),
+         {QStringLiteral(".ico")}, DecodeIcon, nullptr},
+        {QT_TRANSLATE_NOOP("PictureFormats", "GIF（第一帧）"),
+         QT_TRANSLATE_NOOP("PictureFormats", "GIF 图片文件"),
+         {QStringLiteral(".gif")}, DecodeGif, nullptr},
+        {QT_TRANSLATE_NOOP("PictureFormats", "WebP"),
+         QT_TRANSLATE_NOOP("PictureFormats", "WebP 图片文件"),
+         {QStringLiteral(".webp")}, DecodeWebp, nullptr},
+        {QT_TRANSLATE_NOOP("PictureFormats", "TIFF（第一页）"),
+         QT_TRANSLATE_NOOP("PictureFormats", "TIFF 图片文件"),
          {QStringLiteral(".tif"), QStringLiteral(".tiff")}, DecodeTiff, nullptr},
     }};
     return formats;
 }
 
 } // namespace
+
+QString PictureFormat::Description() const
+{
+    return QCoreApplication::translate("PictureFormats", description);
+}
+
+QString PictureFormat::FileKind() const
+{
+    return QCoreApplication::translate("PictureFormats", fileKind);
+}
 
 std::span<const PictureFormat> PictureFormats()
 {

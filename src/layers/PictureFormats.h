@@ -14,8 +14,9 @@
 namespace knot {
 
 struct PictureFormat {
-    QString description;    // as the command line's help names it: "24 位 BMP"
-    QString fileKind;       // as a file dialog's filter names it: "位图文件"
+    // The two names as written; shown through Description() and FileKind(), in the language in use.
+    const char *description; // as the command line's help names it: "24 位 BMP"
+    const char *fileKind;    // as a file dialog's filter names it: "位图文件"
     QStringList extensions; // lower-case, with the dot; the first is the one names are given
     // The file's whole contents to a kRasterFormat picture of at least 1 x 1 pixels; nullptr
     // when the program does not read this kind.
@@ -24,6 +25,9 @@ struct PictureFormat {
     void (*encode)(const QImage &picture, QIODevice &out);
     // Both throw KnotError whose message is the reason only, a phrase without final
     // punctuation: the one caller that knows the file's name adds it.
+
+    QString Description() const;
+    QString FileKind() const;
 };
 
 // JPEG, BMP, PNG, icon, GIF, WebP, TIFF, in the order help texts list them.

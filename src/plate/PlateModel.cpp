@@ -7,6 +7,8 @@
 #include "platform/Error.h"
 #include "platform/Raster.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <limits>
 #include <climits>
@@ -24,7 +26,7 @@ namespace {
 
 [[noreturn]] void ThrowIndexError(int index)
 {
-    throw KnotError(QStringLiteral("列表索引越界（%1）。").arg(index));
+    throw KnotError(QCoreApplication::translate("PlateModel", "列表索引越界（%1）。").arg(index));
 }
 
 // The picture of a plate of w x h knots of k pixels; no raster holds one whose sides
@@ -888,7 +890,7 @@ void TPlateModel::InsertLayer(int Index, const TPlateLayer &Layer)
 void TPlateModel::ReplaceLayer(int Index, const TPlateLayer &Layer)
 {
     if (LayerKind(Index) != Layer.Kind)
-        throw KnotError(QStringLiteral("图层的种类不符（%1）。").arg(Index));
+        throw KnotError(tr("图层的种类不符（%1）。").arg(Index));
     QImage raster = AsRaster(Layer.Raster);
     QImage source = Layer.Kind == lkImage ? AsRaster(Layer.Source) : QImage();
     TRedrawMemory memory = ReserveRedraw();
@@ -919,7 +921,7 @@ void TPlateModel::WriteLayerPixels(int Index, std::span<const TRasterPixel> Pixe
     QImage &raster = FLayerBitmaps[index];
     for (const TRasterPixel &p : Pixels)
         if (!raster.rect().contains(p.Pixel))
-            throw KnotError(QStringLiteral("结点不在图层内（%1, %2）。").arg(p.Pixel.x()).arg(p.Pixel.y()));
+            throw KnotError(tr("结点不在图层内（%1, %2）。").arg(p.Pixel.x()).arg(p.Pixel.y()));
     QImage own = OwnedRaster(raster);
     TRedrawMemory memory = ReserveRedraw();
     if (!own.isNull())

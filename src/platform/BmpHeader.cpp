@@ -3,6 +3,7 @@
 #include "platform/BmpRle.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QtNumeric>
 
 #include <bit>
@@ -115,11 +116,12 @@ std::optional<BmpLayout> ReadBmpLayout(const QByteArray &head)
 std::optional<QString> BmpLayoutFault(const QByteArray &bytes, const BmpLayout &layout)
 {
     if (!layout.paletteFitsDepth)
-        return QStringLiteral("文件已损坏（调色板的颜色比 %1 位像素能表示的多）").arg(layout.bitsPerPixel);
+        return QCoreApplication::translate("BmpHeader", "文件已损坏（调色板的颜色比 %1 位像素能表示的多）")
+            .arg(layout.bitsPerPixel);
     if (layout.pixelOffset < layout.headersEnd || layout.pixelOffset >= bytes.size())
-        return QStringLiteral("文件已损坏（像素数据的位置在文件头、调色板之内或文件之外）");
+        return QCoreApplication::translate("BmpHeader", "文件已损坏（像素数据的位置在文件头、调色板之内或文件之外）");
     if (IsRunLengthCoded(layout) && !RleCodesStayInside(bytes, layout))
-        return QStringLiteral("文件已损坏（压缩的像素超出了图片的范围）");
+        return QCoreApplication::translate("BmpHeader", "文件已损坏（压缩的像素超出了图片的范围）");
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Raster.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <limits>
@@ -62,7 +63,7 @@ void WriteAll(QIODevice &out, const QByteArray &bytes)
 void EncodeBmp(const QImage &picture, QIODevice &out)
 {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-        throw KnotError(QStringLiteral("图片是空的"));
+        throw KnotError(QCoreApplication::translate("BmpWriter", "图片是空的"));
     const QImage raster = AsRaster(picture);
 
     const int width = raster.width();
@@ -70,7 +71,7 @@ void EncodeBmp(const QImage &picture, QIODevice &out)
     const qint64 rowSize = (qint64(width) * 3 + 3) / 4 * 4;
     const qint64 imageSize = rowSize * height;
     if (imageSize + kFileHeaderSize + kInfoHeaderSize > std::numeric_limits<quint32>::max())
-        throw KnotError(QStringLiteral("图片太大，无法保存为 BMP 文件"));
+        throw KnotError(QCoreApplication::translate("BmpWriter", "图片太大，无法保存为 BMP 文件"));
 
     WriteAll(out, Headers(width, height, quint32(imageSize)));
 

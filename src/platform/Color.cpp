@@ -1,5 +1,7 @@
 #include "platform/Color.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <utility>
 
@@ -18,9 +20,13 @@ constexpr std::array<NamedColor, 16> kStandard{{
 }};
 
 // In the order of kStandard.
-constexpr std::array<const char16_t *, 16> kChineseNames{
-    u"黑色", u"栗色", u"绿色", u"橄榄色", u"藏青", u"紫色", u"蓝绿", u"灰色",
-    u"银色", u"红色", u"亮绿", u"黄色", u"蓝色", u"紫红", u"青色", u"白色",
+constexpr std::array<const char *, 16> kColorNames{
+    QT_TRANSLATE_NOOP("Color", "黑色"), QT_TRANSLATE_NOOP("Color", "栗色"), QT_TRANSLATE_NOOP("Color", "绿色"),
+    QT_TRANSLATE_NOOP("Color", "橄榄色"), QT_TRANSLATE_NOOP("Color", "藏青"), QT_TRANSLATE_NOOP("Color", "紫色"),
+    QT_TRANSLATE_NOOP("Color", "蓝绿"), QT_TRANSLATE_NOOP("Color", "灰色"), QT_TRANSLATE_NOOP("Color", "银色"),
+    QT_TRANSLATE_NOOP("Color", "红色"), QT_TRANSLATE_NOOP("Color", "亮绿"), QT_TRANSLATE_NOOP("Color", "黄色"),
+    QT_TRANSLATE_NOOP("Color", "蓝色"), QT_TRANSLATE_NOOP("Color", "紫红"), QT_TRANSLATE_NOOP("Color", "青色"),
+    QT_TRANSLATE_NOOP("Color", "白色"),
 };
 } // namespace
 
@@ -28,7 +34,7 @@ QString ChineseColorName(TColor color)
 {
     for (std::size_t i = 0; i < kStandard.size(); ++i)
         if (kStandard[i].color == color)
-            return QString::fromUtf16(kChineseNames[i]);
+            return QCoreApplication::translate("Color", kColorNames[i]);
     return QString();
 }
 

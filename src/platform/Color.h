@@ -43,7 +43,8 @@ struct NamedColor {
 };
 std::span<const NamedColor> StandardColors();
 
-// The Chinese name the colour box gives a standard colour ("红色"); empty for any other colour.
+// The name the colour box gives a standard colour, in the interface language ("红色" in
+// Chinese); empty for any other colour.
 QString ChineseColorName(TColor color);
 
 // One of the 16 standard colour names (black, maroon, ... white) or #RRGGBB.

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/PictureReadErrors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -16,10 +17,12 @@ QString OpenFailureReason(const QString &fileName, const QSaveFile &file)
 {
     const QFileInfo folder(QFileInfo(fileName).absolutePath());
     if (!folder.exists())
-        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.filePath()));
+        return QCoreApplication::translate("FileSave", "文件夹“%1”不存在")
+            .arg(QDir::toNativeSeparators(folder.filePath()));
     if (!folder.isDir())
-        return QStringLiteral("“%1”不是文件夹").arg(QDir::toNativeSeparators(folder.filePath()));
-    return QStringLiteral("无法创建文件（%1）").arg(file.errorString());
+        return QCoreApplication::translate("FileSave", "“%1”不是文件夹")
+            .arg(QDir::toNativeSeparators(folder.filePath()));
+    return QCoreApplication::translate("FileSave", "无法创建文件（%1）").arg(file.errorString());
 }
 
 // Through a symbolic link to the file it names, so the link stays. A device, pipe or other
@@ -35,9 +38,9 @@ QString WriteTarget(const QString &fileName)
     }
     const QFileInfo info(target);
     if (info.isDir())
-        throw KnotError(QStringLiteral("这是一个文件夹"));
+        throw KnotError(QCoreApplication::translate("FileSave", "这是一个文件夹"));
     if (info.exists() && !info.isFile())
-        throw KnotError(QStringLiteral("它不是普通文件（是设备、管道或其他特殊文件），没有写入"));
+        throw KnotError(QCoreApplication::translate("FileSave", "它不是普通文件（是设备、管道或其他特殊文件），没有写入"));
     return target;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/Raster.h"
 #include "platform/RasterBlock.h"
 
+#include <QCoreApplication>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -87,31 +89,33 @@ QString LibjpegReason(const JpegErrorManager &errors)
 {
     switch (errors.code) {
     case JERR_NO_SOI:
-        return QStringLiteral("不是 JPEG 图片（文件以 %1 %2 开头）").arg(Hex(errors.parameters[0]), Hex(errors.parameters[1]));
+        return QCoreApplication::translate("JpegCodec", "不是 JPEG 图片（文件以 %1 %2 开头）")
+            .arg(Hex(errors.parameters[0]), Hex(errors.parameters[1]));
     case JERR_INPUT_EMPTY:
-        return QStringLiteral("文件是空的");
+        return QCoreApplication::translate("JpegCodec", "文件是空的");
     case JERR_INPUT_EOF:
-        return QStringLiteral("文件不完整，可能已损坏");
+        return QCoreApplication::translate("JpegCodec", "文件不完整，可能已损坏");
     case JERR_EMPTY_IMAGE:
-        return QStringLiteral("图片的宽或高为 0");
+        return QCoreApplication::translate("JpegCodec", "图片的宽或高为 0");
     case JERR_IMAGE_TOO_BIG:
     case JERR_WIDTH_OVERFLOW:
-        return QStringLiteral("图片太大");
+        return QCoreApplication::translate("JpegCodec", "图片太大");
     case JERR_OUT_OF_MEMORY:
-        return QStringLiteral("内存不足");
+        return QCoreApplication::translate("JpegCodec", "内存不足");
     case JERR_BAD_PRECISION:
-        return QStringLiteral("不支持每个采样 %1 位的 JPEG 图片，只支持 8 位").arg(errors.parameters[0]);
+        return QCoreApplication::translate("JpegCodec", "不支持每个采样 %1 位的 JPEG 图片，只支持 8 位")
+            .arg(errors.parameters[0]);
     case JERR_SOF_UNSUPPORTED:
     case JERR_NOT_COMPILED:
     case JERR_NOTIMPL:
     case JERR_ARITH_NOTIMPL:
     case JERR_FRACT_SAMPLE_NOTIMPL:
     case JERR_CCIR601_NOTIMPL:
-        return QStringLiteral("不支持这种 JPEG 编码方式");
+        return QCoreApplication::translate("JpegCodec", "不支持这种 JPEG 编码方式");
     case JERR_BAD_J_COLORSPACE:
     case JERR_CONVERSION_NOTIMPL:
     case JERR_COMPONENT_COUNT:
-        return QStringLiteral("不支持这种颜色格式的 JPEG 图片");
+        return QCoreApplication::translate("JpegCodec", "不支持这种颜色格式的 JPEG 图片");
     case JERR_SOS_NO_SOF:
     case JERR_SOF_NO_SOS:
     case JERR_SOF_DUPLICATE:
@@ -120,11 +124,11 @@ QString LibjpegReason(const JpegErrorManager &errors)
     case JERR_EOI_EXPECTED:
     case JERR_BAD_LENGTH:
     case JERR_UNKNOWN_MARKER:
-        return QStringLiteral("文件已损坏，JPEG 的结构有错");
+        return QCoreApplication::translate("JpegCodec", "文件已损坏，JPEG 的结构有错");
     case JERR_NO_QUANT_TABLE:
     case JERR_DQT_INDEX:
     case JERR_MISMATCHED_QUANT_TABLE:
-        return QStringLiteral("文件已损坏，缺少量化表或量化表有错");
+        return QCoreApplication::translate("JpegCodec", "文件已损坏，缺少量化表或量化表有错");
     case JERR_NO_HUFF_TABLE:
     case JERR_BAD_HUFF_TABLE:
     case JERR_DHT_INDEX:
@@ -132,15 +136,16 @@ QString LibjpegReason(const JpegErrorManager &errors)
     case JERR_HUFF_MISSING_CODE:
     case JERR_DAC_INDEX:
     case JERR_DAC_VALUE:
-        return QStringLiteral("文件已损坏，缺少编码表或编码表有错");
+        return QCoreApplication::translate("JpegCodec", "文件已损坏，缺少编码表或编码表有错");
     case JERR_BAD_COMPONENT_ID:
     case JERR_BAD_SAMPLING:
     case JERR_BAD_MCU_SIZE:
     case JERR_BAD_DCT_COEF:
     case JERR_BAD_PROGRESSION:
-        return QStringLiteral("文件已损坏，图像数据有错");
+        return QCoreApplication::translate("JpegCodec", "文件已损坏，图像数据有错");
     default:
-        return QStringLiteral("文件已损坏或不是 JPEG 图片（libjpeg 错误代码 %1）").arg(errors.code);
+        return QCoreApplication::translate("JpegCodec", "文件已损坏或不是 JPEG 图片（libjpeg 错误代码 %1）")
+            .arg(errors.code);
     }
 }
 
@@ -241,7 +246,7 @@ QImage FreshRaster(int width, int height)
 [[noreturn]] void ThrowDecodeFailure(const JpegReader &reader)
 {
     if (reader.errors.truncated)
-        throw KnotError(QStringLiteral("文件不完整，可能已损坏"));
+        throw KnotError(QCoreApplication::translate("JpegCodec", "文件不完整，可能已损坏"));
     throw KnotError(LibjpegReason(reader.errors));
 }
 
@@ -370,7 +375,7 @@ QImage DecodeJpeg(const QByteArray &data)
         for (int i = 0; i < reader.cinfo.num_components; ++i)
             blocks += qint64(reader.cinfo.comp_info[i].width_in_blocks) * reader.cinfo.comp_info[i].height_in_blocks;
         if (blocks > qint64(data.size()) * 8)
-            throw KnotError(QStringLiteral("文件不完整或已损坏（%1 字节装不下它声明的 %2 × %3 像素）")
+            throw KnotError(QCoreApplication::translate("JpegCodec", "文件不完整或已损坏（%1 字节装不下它声明的 %2 × %3 像素）")
                                 .arg(data.size())
                                 .arg(width)
                                 .arg(height));
@@ -383,7 +388,8 @@ QImage DecodeJpeg(const QByteArray &data)
     try {
         picture = FreshRaster(int(reader.cinfo.output_width), int(reader.cinfo.output_height));
     } catch (const std::bad_alloc &) {
-        throw KnotError(QStringLiteral("内存不足，无法容纳 %1 × %2 像素的图片").arg(width).arg(height));
+        throw KnotError(
+            QCoreApplication::translate("JpegCodec", "内存不足，无法容纳 %1 × %2 像素的图片").arg(width).arg(height));
     }
     if (!DecodeRows(reader, picture.bits(), picture.bytesPerLine()))
         ThrowDecodeFailure(reader);
@@ -393,14 +399,15 @@ QImage DecodeJpeg(const QByteArray &data)
 void EncodeJpeg(const QImage &picture, QIODevice &out)
 {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-        throw KnotError(QStringLiteral("图片是空的"));
+        throw KnotError(QCoreApplication::translate("JpegCodec", "图片是空的"));
     const QImage raster = AsRaster(picture);
 
     JpegWriter writer(out);
     if (!Compress(writer, raster)) {
         if (writer.writeFailed)
             throw KnotError(WriteFailureReason(out, writer.systemError));
-        throw KnotError(QStringLiteral("JPEG 编码失败（%1）").arg(LibjpegReason(writer.errors)));
+        throw KnotError(
+            QCoreApplication::translate("JpegCodec", "JPEG 编码失败（%1）").arg(LibjpegReason(writer.errors)));
     }
 }
 

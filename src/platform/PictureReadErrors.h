@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QString>
 
@@ -24,7 +25,8 @@ inline bool PictureSizeAllowed(qint64 width, qint64 height)
 
 inline QString PictureTooLargeReason(qint64 width, qint64 height)
 {
-    return QStringLiteral("图片太大（%1 × %2 像素），最多只能读取每边 %3 像素、共 1.5 亿像素的图片")
+    return QCoreApplication::translate("PictureReadErrors",
+                                       "图片太大（%1 × %2 像素），最多只能读取每边 %3 像素、共 1.5 亿像素的图片")
         .arg(width)
         .arg(height)
         .arg(kMaxPictureSide);
@@ -35,11 +37,11 @@ inline QString PictureTooLargeReason(qint64 width, qint64 height)
 inline QString WriteFailureReason(const QIODevice &out, int systemError)
 {
     if (systemError == ENOSPC)
-        return QStringLiteral("写入失败，磁盘已满");
+        return QCoreApplication::translate("PictureReadErrors", "写入失败，磁盘已满");
     QString reason = out.errorString();
     if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && systemError != 0)
         reason = QString::fromLocal8Bit(std::strerror(systemError));
-    return QStringLiteral("写入失败（%1）").arg(reason);
+    return QCoreApplication::translate("PictureReadErrors", "写入失败（%1）").arg(reason);
 }
 
 } // namespace knot

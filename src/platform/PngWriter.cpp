@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Raster.h"
 
+#include <QCoreApplication>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -62,7 +63,7 @@ QImage NewImage(const QSize &size, QImage::Format format)
 {
     QImage image(size, format);
     if (image.isNull())
-        throw KnotError(QStringLiteral("内存不足"));
+        throw KnotError(QCoreApplication::translate("PngWriter", "内存不足"));
     return image;
 }
 
@@ -137,7 +138,7 @@ void WritePng(const QImage &raster, QIODevice &out, PngPacking packing)
     QImageWriter writer(&out, "png");
     writer.setQuality(QualityFor(packing));
     if (!writer.write(image))
-        throw KnotError(QStringLiteral("无法写成 PNG（%1）").arg(writer.errorString()));
+        throw KnotError(QCoreApplication::translate("PngWriter", "无法写成 PNG（%1）").arg(writer.errorString()));
 }
 
 void WritePlatePng(const QImage &picture, QIODevice &out)

@@ -18,7 +18,7 @@ TfrmAbout::TfrmAbout(QWidget *parent)
     // The widgets library is linked statically; naming the resource keeps it in.
     Q_INIT_RESOURCE(AboutBox);
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("关于..."));
+    setWindowTitle(tr("关于..."));
     setFixedSize(480, 220);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(QPixmap(QStringLiteral(":/about/AboutBox.jpg")));

@@ -4,9 +4,6 @@
 #include "ui/Edition.h"
 
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QMessageBox>
 #include <new>
 
@@ -17,11 +14,6 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     setOrganizationName(QStringLiteral("KnotPlate"));
     setApplicationName(QStringLiteral("KnotPlate"));
     UseChineseUiFont();
-    // Qt's own dialogs and buttons (file dialogs, "确定") speak the window's language.
-    auto *translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
 }
 
 void TApplication::UseChineseUiFont()
@@ -52,17 +44,17 @@ void TApplication::ShowException(const std::exception_ptr &error)
     } catch (const knot::KnotError &e) {
         ShowError(e.message());
     } catch (const std::bad_alloc &) {
-        ShowError(QStringLiteral("内存不足，无法完成这个操作。"));
+        ShowError(QCoreApplication::translate("Application", "内存不足，无法完成这个操作。"));
     } catch (const std::exception &e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        ShowError(QStringLiteral("发生了未知的错误。"));
+        ShowError(QCoreApplication::translate("Application", "发生了未知的错误。"));
     }
 }
 
 QString TApplication::ProductTitle()
 {
-    return QString::fromUtf8(knot::edition::kProductTitle);
+    return knot::edition::ProductTitle();
 }
 
 void TApplication::ShowError(const QString &message)

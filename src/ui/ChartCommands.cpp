@@ -33,9 +33,9 @@ void TChartCommands::AddTo(QMenu &file)
         connect(action, &QAction::triggered, this, handler);
         FWindow.addAction(action);
     };
-    add("actPrint", QStringLiteral("打印(&R)..."), QKeySequence::Print, [this] { Print(); });
-    add("actPrintPreview", QStringLiteral("打印预览(&V)..."), QKeySequence(), [this] { Preview(); });
-    add("actExportChart", QStringLiteral("导出图表 PDF(&D)..."), QKeySequence(), [this] { ExportPdf(); });
+    add("actPrint", tr("打印(&R)..."), QKeySequence::Print, [this] { Print(); });
+    add("actPrintPreview", tr("打印预览(&V)..."), QKeySequence(), [this] { Preview(); });
+    add("actExportChart", tr("导出图表 PDF(&D)..."), QKeySequence(), [this] { ExportPdf(); });
 }
 
 QString TChartCommands::DesignName() const
@@ -65,7 +65,7 @@ void TChartCommands::PreparePrinter(QPrinter &printer, const knot::ChartPainter 
     printer.setPageOrientation(page.orientation == knot::ChartOrientation::Portrait ? QPageLayout::Portrait
                                                                                      : QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    printer.setDocName(DesignName().isEmpty() ? QStringLiteral("结艺图表") : DesignName());
+    printer.setDocName(DesignName().isEmpty() ? tr("结艺图表") : DesignName());
 }
 
 bool TChartCommands::Print()
@@ -101,7 +101,7 @@ bool TChartCommands::Preview()
     PreparePrinter(printer, *chart);
     QPrintPreviewDialog dialog(&printer, &FWindow);
     dialog.setObjectName(QStringLiteral("dlgPrintPreview"));
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    dialog.setWindowTitle(tr("打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&chart](QPrinter *target) {
         try {
             chart->Paint(*target);
@@ -118,14 +118,13 @@ bool TChartCommands::ExportPdf()
     if (!chart)
         return false;
     const QString extension = QLatin1String(knot::kChartFileExtension);
-    QFileDialog dialog(&FWindow, QStringLiteral("导出图表 PDF"), QString(),
-                       QStringLiteral("PDF 图表文件 (*%1)").arg(extension));
+    QFileDialog dialog(&FWindow, tr("导出图表 PDF"), QString(), tr("PDF 图表文件 (*%1)").arg(extension));
     knot::MakeWidgetDialog(dialog, QStringLiteral("dlgChartPdf"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(extension.mid(1));
     const QString name = DesignName();
-    dialog.selectFile((name.isEmpty() ? QStringLiteral("未命名") : name) + extension);
+    dialog.selectFile((name.isEmpty() ? tr("未命名") : name) + extension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     QString path = dialog.selectedFiles().constFirst();

@@ -32,21 +32,21 @@ TChartDialog::TChartDialog(QWidget *parent, const QString &Title)
       FOrientation(Named(new QComboBox(this), "cmbOrientation")), FKnotMm(Named(new QDoubleSpinBox(this), "edtKnotMm")),
       FTitle(Named(new QLineEdit(Title, this), "edtTitle")), FBackName(Named(new QLineEdit(this), "edtBackName")),
       FFaceName(Named(new QLineEdit(this), "edtFaceName")),
-      FRunLists(Named(new QCheckBox(QStringLiteral("每行右侧列出连续的结（如“5红 3黄 7红”）"), this), "chkRunLists"))
+      FRunLists(Named(new QCheckBox(tr("每行右侧列出连续的结（如“5红 3黄 7红”）"), this), "chkRunLists"))
 {
     setObjectName(QStringLiteral("dlgChart"));
-    setWindowTitle(QStringLiteral("图表设置"));
+    setWindowTitle(tr("图表设置"));
     FPaper->addItem(QStringLiteral("A4"));
     FPaper->addItem(QStringLiteral("Letter"));
-    FOrientation->addItem(QStringLiteral("纵向"));
-    FOrientation->addItem(QStringLiteral("横向"));
+    FOrientation->addItem(tr("纵向"));
+    FOrientation->addItem(tr("横向"));
     const knot::SettingRange &range = knot::setting::ChartKnotMm;
     FKnotMm->setRange(range.minimum, range.maximum);
     FKnotMm->setSingleStep(0.5);
     FKnotMm->setDecimals(1);
-    FKnotMm->setSuffix(QStringLiteral(" 毫米"));
-    FBackName->setPlaceholderText(QStringLiteral("默认为颜色名"));
-    FFaceName->setPlaceholderText(QStringLiteral("默认为颜色名"));
+    FKnotMm->setSuffix(tr(" 毫米"));
+    FBackName->setPlaceholderText(tr("默认为颜色名"));
+    FFaceName->setPlaceholderText(tr("默认为颜色名"));
     FBackName->setMaxLength(20);
     FFaceName->setMaxLength(20);
 
@@ -60,12 +60,12 @@ TChartDialog::TChartDialog(QWidget *parent, const QString &Title)
     FRunLists->setChecked(settings.value(kRunListsKey, false).toBool());
 
     auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("纸张："), FPaper);
-    form->addRow(QStringLiteral("方向："), FOrientation);
-    form->addRow(QStringLiteral("每个结的大小："), FKnotMm);
-    form->addRow(QStringLiteral("标题："), FTitle);
-    form->addRow(QStringLiteral("背景结的线名："), FBackName);
-    form->addRow(QStringLiteral("前景结的线名："), FFaceName);
+    form->addRow(tr("纸张："), FPaper);
+    form->addRow(tr("方向："), FOrientation);
+    form->addRow(tr("每个结的大小："), FKnotMm);
+    form->addRow(tr("标题："), FTitle);
+    form->addRow(tr("背景结的线名："), FBackName);
+    form->addRow(tr("前景结的线名："), FFaceName);
     form->addRow(FRunLists);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);

@@ -49,7 +49,7 @@ TColorBox::TColorBox(QWidget *parent) : QComboBox(parent)
 
 QString TColorBox::OtherColorsText()
 {
-    return QStringLiteral("其他颜色...");
+    return tr("其他颜色...");
 }
 
 int TColorBox::CustomRow() const
@@ -71,7 +71,7 @@ void TColorBox::IndexChanged(int Index)
     }
     QColorDialog dialog(QColor::fromRgb(knot::ToPixel(Selected())), this);
     dialog.setObjectName(QStringLiteral("dlgOtherColor"));
-    dialog.setWindowTitle(QStringLiteral("其他颜色"));
+    dialog.setWindowTitle(tr("其他颜色"));
     dialog.setOption(QColorDialog::DontUseNativeDialog); // the same dialog on every desktop
     if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return;

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,7 +29,8 @@ const QString kDesignDialog = QStringLiteral("dlgDesign");
 
 QString DesignFilter()
 {
-    return QStringLiteral("结艺设计文件 (*%1)").arg(QLatin1String(knot::kDesignFileExtension));
+    return QCoreApplication::translate("DesignMenu", "结艺设计文件 (*%1)")
+        .arg(QLatin1String(knot::kDesignFileExtension));
 }
 
 } // namespace
@@ -37,7 +39,7 @@ TDesignMenu::TDesignMenu(QWidget &window, TPlateDocument &document)
     : QObject(&window), FWindow(window), FDocument(document), FMenuBar(new QMenuBar(&window))
 {
     FMenuBar->setObjectName(QStringLiteral("mnuMain"));
-    QMenu *file = FMenuBar->addMenu(QStringLiteral("文件(&F)"));
+    QMenu *file = FMenuBar->addMenu(tr("文件(&F)"));
     file->setObjectName(QStringLiteral("mnuFile"));
     auto add = [&](QMenu *menu, const char *name, const QString &text, const QList<QKeySequence> &keys,
                    auto handler) {
@@ -48,15 +50,15 @@ TDesignMenu::TDesignMenu(QWidget &window, TPlateDocument &document)
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    add(file, "actNew", QStringLiteral("新建(&N)"), {QKeySequence::New}, [this] { NewDesign(); });
-    add(file, "actOpen", QStringLiteral("打开设计(&O)..."), {QKeySequence::Open}, [this] { OpenDesign(); });
-    FRecentMenu = file->addMenu(QStringLiteral("最近的设计(&R)"));
+    add(file, "actNew", tr("新建(&N)"), {QKeySequence::New}, [this] { NewDesign(); });
+    add(file, "actOpen", tr("打开设计(&O)..."), {QKeySequence::Open}, [this] { OpenDesign(); });
+    FRecentMenu = file->addMenu(tr("最近的设计(&R)"));
     FRecentMenu->setObjectName(QStringLiteral("mnuRecent"));
     file->addSeparator();
-    add(file, "actSave", QStringLiteral("保存设计(&S)"), {QKeySequence::Save}, [this] { SaveDesign(); });
-    add(file, "actSaveAs", QStringLiteral("另存设计为(&A)..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+    add(file, "actSave", tr("保存设计(&S)"), {QKeySequence::Save}, [this] { SaveDesign(); });
+    add(file, "actSaveAs", tr("另存设计为(&A)..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
         [this] { SaveDesignAs(); });
-    add(file, "actSavePicture", QStringLiteral("保存字版图片(&P)..."), {}, [this] {
+    add(file, "actSavePicture", tr("保存字版图片(&P)..."), {}, [this] {
         if (FSavePicture)
             FSavePicture();
     });
@@ -65,14 +67,14 @@ TDesignMenu::TDesignMenu(QWidget &window, TPlateDocument &document)
     chart->AddTo(*file);
     connect(chart, &TChartCommands::Saved, this, &TDesignMenu::Saved);
     file->addSeparator();
-    add(file, "actQuit", QStringLiteral("退出(&X)"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { FWindow.close(); });
+    add(file, "actQuit", tr("退出(&X)"), {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { FWindow.close(); });
 
-    QMenu *edit = FMenuBar->addMenu(QStringLiteral("编辑(&E)"));
+    QMenu *edit = FMenuBar->addMenu(tr("编辑(&E)"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    QAction *undo = FDocument.UndoStack().createUndoAction(edit, QStringLiteral("撤销"));
+    QAction *undo = FDocument.UndoStack().createUndoAction(edit, tr("撤销"));
     undo->setObjectName(QStringLiteral("actUndo"));
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    QAction *redo = FDocument.UndoStack().createRedoAction(edit, QStringLiteral("重做"));
+    QAction *redo = FDocument.UndoStack().createRedoAction(edit, tr("重做"));
     redo->setObjectName(QStringLiteral("actRedo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     for (QAction *action : {undo, redo}) {
@@ -91,7 +93,7 @@ bool TDesignMenu::MaybeSave()
     if (!FDocument.IsModified())
         return true;
     const auto answer = QMessageBox::question(
-        &FWindow, QApplication::applicationDisplayName(), QStringLiteral("当前设计已修改，要保存吗？"),
+        &FWindow, QApplication::applicationDisplayName(), tr("当前设计已修改，要保存吗？"),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
         return SaveDesign();
@@ -110,7 +112,7 @@ bool TDesignMenu::OpenDesign()
 {
     if (!MaybeSave())
         return false;
-    QFileDialog dialog(&FWindow, QStringLiteral("打开设计"), QString(), DesignFilter());
+    QFileDialog dialog(&FWindow, tr("打开设计"), QString(), DesignFilter());
     knot::MakeWidgetDialog(dialog, kDesignDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -144,13 +146,13 @@ bool TDesignMenu::SaveDesign()
 
 bool TDesignMenu::SaveDesignAs()
 {
-    QFileDialog dialog(&FWindow, QStringLiteral("保存设计"), QString(), DesignFilter());
+    QFileDialog dialog(&FWindow, tr("保存设计"), QString(), DesignFilter());
     knot::MakeWidgetDialog(dialog, kDesignDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(knot::kDesignFileExtension).mid(1));
     dialog.selectFile(FDocument.FileName().isEmpty()
-                          ? QStringLiteral("未命名") + QLatin1String(knot::kDesignFileExtension)
+                          ? tr("未命名") + QLatin1String(knot::kDesignFileExtension)
                           : FDocument.FileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -47,7 +48,9 @@ FittedPicture FitPictureForPlate(const QImage &Picture, const TPlateGridData &Pl
 // layer list and a saved design still say which picture it is.
 static SourceFile ShrunkSource(const QImage &Picture, const QString &FileName)
 {
-    SourceFile source{QFileInfo(FileName).completeBaseName() + QStringLiteral("（缩小）.bmp"), {}};
+    const QString name =
+        QCoreApplication::translate("FitPictureCommand", "%1（缩小）.bmp").arg(QFileInfo(FileName).completeBaseName());
+    SourceFile source{name, {}};
     QBuffer buffer(&source.Bytes);
     buffer.open(QIODevice::WriteOnly);
     EncodeBmp(Picture, buffer);
@@ -59,9 +62,9 @@ static SourceFile ShrunkSource(const QImage &Picture, const QString &FileName)
 TFitPictureCommand::TFitPictureCommand(QWidget &window, TPlateDocument &document)
     : QObject(&window), FWindow(window), FDocument(document), FAction(new QAction(this))
 {
-    FAction->setText(QStringLiteral("添加图片（适合字版）(&F)..."));
+    FAction->setText(tr("添加图片（适合字版）(&F)..."));
     FAction->setObjectName(QStringLiteral("actAddFittedPicture"));
-    FAction->setStatusTip(QStringLiteral("载入图片，缩放到适合字版、自动黑白分割并居中"));
+    FAction->setStatusTip(tr("载入图片，缩放到适合字版、自动黑白分割并居中"));
     connect(FAction, &QAction::triggered, this, [this] { Trigger(); });
 }
 

@@ -10,7 +10,7 @@
 TfrmHelp::TfrmHelp(QWidget *parent) : QWidget(parent, Qt::Window), memHelp(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(QStringLiteral("帮助"));
+    setWindowTitle(tr("帮助"));
     memHelp->setObjectName(QStringLiteral("memHelp"));
     memHelp->setReadOnly(true);
     memHelp->setLineWrapMode(QPlainTextEdit::NoWrap); // the help lays out its own lines
@@ -25,7 +25,7 @@ void TfrmHelp::ShowFile(const QString &Path)
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
         throw knot::KnotError(
-            QStringLiteral("无法读取帮助文件“%1”：%2。").arg(QDir::toNativeSeparators(Path), file.errorString()));
+            tr("无法读取帮助文件“%1”：%2。").arg(QDir::toNativeSeparators(Path), file.errorString()));
     memHelp->setPlainText(QString::fromUtf8(file.readAll()));
     if (!FPlaced && parentWidget()) { // first over the window; later where the user left it
         move(parentWidget()->window()->geometry().center() - rect().center());

@@ -137,7 +137,7 @@ QScrollBar *TfrmImageEffect::ScrollBarOf(const QLineEdit *Edit) const
     for (const ValueRow &row : FRows)
         if (row.Edit == Edit)
             return row.Bar;
-    throw knot::KnotError(QStringLiteral("找不到“%1”的滚动条。").arg(Edit->objectName()));
+    throw knot::KnotError(tr("找不到“%1”的滚动条。").arg(Edit->objectName()));
 }
 
 QLineEdit *TfrmImageEffect::ValueEdit(const QObject *Object) const
@@ -220,7 +220,7 @@ void TfrmImageEffect::ShowLayer(const TPlateModel &Plate)
 
 void TfrmImageEffect::ShowSizeLine(const QSize &size)
 {
-    FStatusPanel->setText(QStringLiteral("图片大小：%1x%2 (原始大小：%3x%4)")
+    FStatusPanel->setText(tr("图片大小：%1x%2 (原始大小：%3x%4)")
                               .arg(size.width())
                               .arg(size.height())
                               .arg(FSourceBitmap.width())
@@ -392,7 +392,7 @@ void TfrmImageEffect::btnFitClick()
     }
     RefreshPreview();
     if (!fit.Fits)
-        TApplication::ShowMessage(this, QStringLiteral("图片太大：缩小到最小比例 %1% 也超出字版（%2x%3 个结点）。")
+        TApplication::ShowMessage(this, tr("图片太大：缩小到最小比例 %1% 也超出字版（%2x%3 个结点）。")
                                             .arg(fit.RateWidth < fit.RateHeight ? fit.RateWidth : fit.RateHeight)
                                             .arg(FPlate.Width)
                                             .arg(FPlate.Height));

@@ -10,7 +10,7 @@
 TLayerMenu::TLayerMenu(QWidget &window, QMenuBar &menuBar, const TPlateModel &plate, THandlers handlers)
     : QObject(&window), FPlate(plate)
 {
-    FMenu = menuBar.addMenu(QStringLiteral("图层(&L)"));
+    FMenu = menuBar.addMenu(tr("图层(&L)"));
     FMenu->setObjectName(QStringLiteral("mnuLayer"));
     auto add = [&](const char *name, const QString &text, const QString &tip) {
         QAction *action = FMenu->addAction(text);
@@ -32,21 +32,19 @@ TLayerMenu::TLayerMenu(QWidget &window, QMenuBar &menuBar, const TPlateModel &pl
             ShowCurrentLayer(); // a refused change leaves the check as the layer is
         });
     };
-    plain(add("actAddText", QStringLiteral("添加文字(&T)"), QStringLiteral("把文字框里的文字添加为文字图层")),
+    plain(add("actAddText", tr("添加文字(&T)"), tr("把文字框里的文字添加为文字图层")),
           std::move(handlers.AddText));
-    FLastPicture = add("actOpenPicture", QStringLiteral("打开图片(&P)..."), QStringLiteral("载入一个图片文件作为图片图层"));
+    FLastPicture = add("actOpenPicture", tr("打开图片(&P)..."), tr("载入一个图片文件作为图片图层"));
     plain(FLastPicture, std::move(handlers.OpenPicture));
-    plain(add("actAddBlankLayer", QStringLiteral("添加空白图层(&B)"),
-              QStringLiteral("添加一个与字版一样大的白色图层，在上面用 Ctrl+左键描结")),
+    plain(add("actAddBlankLayer", tr("添加空白图层(&B)"), tr("添加一个与字版一样大的白色图层，在上面用 Ctrl+左键描结")),
           std::move(handlers.AddBlank));
     FMenu->addSeparator();
-    FHide = add("actHideLayer", QStringLiteral("隐藏(&H)"), QStringLiteral("隐藏当前图层：它保留位置和设置，但不起作用"));
+    FHide = add("actHideLayer", tr("隐藏(&H)"), tr("隐藏当前图层：它保留位置和设置，但不起作用"));
     checkable(FHide, std::move(handlers.Hide));
-    FCutOut = add("actCutOutLayer", QStringLiteral("镂空(&C)"),
-                  QStringLiteral("当前图层有墨处的结在其他图层合成之后成为背景结"));
+    FCutOut = add("actCutOutLayer", tr("镂空(&C)"), tr("当前图层有墨处的结在其他图层合成之后成为背景结"));
     checkable(FCutOut, std::move(handlers.CutOut));
     FMenu->addSeparator();
-    FDelete = add("actDeleteLayer", QStringLiteral("删除(&D)"), QStringLiteral("删除当前图层（可以撤销）"));
+    FDelete = add("actDeleteLayer", tr("删除(&D)"), tr("删除当前图层（可以撤销）"));
     plain(FDelete, std::move(handlers.Delete));
 
     connect(&plate, &TPlateModel::CurrentLayerChanged, this, &TLayerMenu::ShowCurrentLayer);

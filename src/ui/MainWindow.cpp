@@ -3,6 +3,7 @@
 #include "document/DesignFile.h"
 #include "document/LayerListModel.h"
 #include "document/RecoveryKeeper.h"
+#include "language/InterfaceLanguage.h"
 #include "layers/PictureFile.h"
 #include "platform/Error.h"
 #include "plate/SettingRanges.h"
@@ -25,6 +26,7 @@
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -51,12 +53,6 @@
 
 namespace {
 
-const QString kTextTag = knot::LayerListModel::TextTag();
-const QString kImageTag = knot::LayerListModel::ImageTag();
-const QString kPlateHint = QStringLiteral("Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小");
-const QString kNoLayerToPaint =
-    QStringLiteral("描结要在当前图层上：指针下没有可描的图层。可用“图层 → 添加空白图层”添加一个铺满字版的图层");
-const QString kCutOutTag = QStringLiteral("镂空");
 constexpr int kEyeWidth = 18; // the eye at the right end of a layer's row
 constexpr int kSavedMessageMs = 5000;
 const QColor kSelectedRowColor(65, 121, 214);
@@ -73,12 +69,29 @@ QString Utf8(const char *text)
     return QString::fromUtf8(text);
 }
 
+// Texts as functions, not constants: a constant would be made before the translator is in place.
+QString PlateHint()
+{
+    return QCoreApplication::translate("MainWindow", "Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小");
+}
+
+QString NoLayerToPaint()
+{
+    return QCoreApplication::translate(
+        "MainWindow", "描结要在当前图层上：指针下没有可描的图层。可用“图层 → 添加空白图层”添加一个铺满字版的图层");
+}
+
+QString CutOutTag()
+{
+    return QCoreApplication::translate("MainWindow", "镂空");
+}
+
 // The help document next to the program, wherever the program was started from, else in
 // the data folder an install puts it in.
 QString FindHelpFile()
 {
     for (const QString &folder : knot::HelpFolders(QStringLiteral(KNOTPLATE_DATA_FROM_PROGRAM)))
-        if (QString help = knot::FindHelpFile(folder); !help.isEmpty())
+        if (QString help = knot::FindHelpFile(folder, knot::InterfaceLanguage::Current()); !help.isEmpty())
             return help;
     return {};
 }
@@ -243,25 +256,25 @@ void TfrmMain::BindControls()
     // The link area: pointer and clicks reach lblHomeBBSURL... through the event filter.
     // The labels are taller than their 12-pixel font: the installed Song face draws its
     // underline two pixels below the glyphs, where a 12-pixel label would cut it off.
-    const QString site = Utf8(knot::edition::kSiteName);
-    ui->GroupBox1->setTitle(QStringLiteral("欢迎访问") + site);
+    const QString site = knot::edition::SiteName();
+    ui->GroupBox1->setTitle(tr("欢迎访问%1").arg(site));
     ui->lblHomeURL->setText(site + QLatin1Char(' ') + Utf8(knot::edition::kSiteHost));
-    ui->lblBBSURL->setText(Utf8(knot::edition::kForumName) + QLatin1Char(' ') + Utf8(knot::edition::kForumHost));
-    ui->lblShortCut->setText(QStringLiteral("在桌面上创建") + site + QStringLiteral("快捷方式"));
+    ui->lblBBSURL->setText(knot::edition::ForumName() + QLatin1Char(' ') + Utf8(knot::edition::kForumHost));
+    ui->lblShortCut->setText(tr("在桌面上创建%1快捷方式").arg(site));
     // Tips where a control's use is not plain from its caption; the plate's also shows in
     // the status bar while the pointer is over it.
     const std::pair<QWidget *, const char *> tips[] = {
-        {ui->edtKnotSize, "每个结的边长（像素）；在字版上转动鼠标滚轮也可以改变"},
-        {ui->chkLockRate, "勾选时，宽度和高度按同一比例缩放"},
-        {ui->btnMoreSet, "调整当前图片图层的颜色、亮度、对比度、黑白分割、镜像等，带预览"},
-        {ui->lstLayer, "单击选择当前图层，双击把它放在字版正中；单击行右端的眼睛隐藏或显示图层"},
-        {ui->btnDeleteLayer, "删除当前图层（可以用 Ctrl+Z 撤销）"},
-        {ui->edtText, "要添加为文字图层的文字"},
-        {ui->btnSavePlateGrid, "把字版保存为 JPEG 或 BMP 图片"},
-        {ui->PlateGrid, "拖动左键移动当前图层；Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小"}};
+        {ui->edtKnotSize, QT_TR_NOOP("每个结的边长（像素）；在字版上转动鼠标滚轮也可以改变")},
+        {ui->chkLockRate, QT_TR_NOOP("勾选时，宽度和高度按同一比例缩放")},
+        {ui->btnMoreSet, QT_TR_NOOP("调整当前图片图层的颜色、亮度、对比度、黑白分割、镜像等，带预览")},
+        {ui->lstLayer, QT_TR_NOOP("单击选择当前图层，双击把它放在字版正中；单击行右端的眼睛隐藏或显示图层")},
+        {ui->btnDeleteLayer, QT_TR_NOOP("删除当前图层（可以用 Ctrl+Z 撤销）")},
+        {ui->edtText, QT_TR_NOOP("要添加为文字图层的文字")},
+        {ui->btnSavePlateGrid, QT_TR_NOOP("把字版保存为 JPEG 或 BMP 图片")},
+        {ui->PlateGrid, QT_TR_NOOP("拖动左键移动当前图层；Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小")}};
     for (const auto &[widget, tip] : tips)
-        widget->setToolTip(Utf8(tip));
-    ui->PlateGrid->setStatusTip(kPlateHint);
+        widget->setToolTip(tr(tip));
+    ui->PlateGrid->setStatusTip(PlateHint());
     const std::initializer_list<QLabel *> links{ui->lblHomeURL, ui->lblBBSURL, ui->lblShortCut};
     int tag = 1;
     for (QLabel *link : links) {
@@ -290,21 +303,20 @@ void TfrmMain::BindDocument()
     FMenu->SetSavePicture([this] { Run([&] { btnSavePlateGridClick(); }); });
     connect(FMenu, &TDesignMenu::Saved, this, &TfrmMain::Saved);
     connect(this, &TfrmMain::Saved, this, [this](const QString &path) {
-        FStatusBar->showMessage(QStringLiteral("已保存到 %1").arg(QDir::toNativeSeparators(path)), kSavedMessageMs);
+        FStatusBar->showMessage(tr("已保存到 %1").arg(QDir::toNativeSeparators(path)), kSavedMessageMs);
         FTimedMessage.start();
     });
     connect(FRecovery, &knot::RecoveryKeeper::WriteFailed, this, [this](const QString &message) {
-        FStatusBar->showMessage(QStringLiteral("无法写入恢复文件：%1").arg(message), kSavedMessageMs);
+        FStatusBar->showMessage(tr("无法写入恢复文件：%1").arg(message), kSavedMessageMs);
         FTimedMessage.start();
     });
 }
 
 void TfrmMain::ShowCaption()
 {
-    const QString name = FDocument.FileName().isEmpty() ? QStringLiteral("未命名")
-                                                         : QFileInfo(FDocument.FileName()).fileName();
+    const QString name = FDocument.FileName().isEmpty() ? tr("未命名") : QFileInfo(FDocument.FileName()).fileName();
     setWindowTitle(name + QStringLiteral("[*] — ") + TApplication::ProductTitle() + QLatin1Char(' ')
-                   + Utf8(knot::edition::kEditionLabel));
+                   + knot::edition::EditionLabel());
     setWindowModified(FDocument.IsModified());
 }
 
@@ -343,7 +355,7 @@ void TfrmMain::OfferRecovery()
 {
     if (!FRecovery->HasRecovery())
         return;
-    QMessageBox box(QMessageBox::Question, TApplication::ProductTitle(), QStringLiteral("恢复上次未保存的设计？"),
+    QMessageBox box(QMessageBox::Question, TApplication::ProductTitle(), tr("恢复上次未保存的设计？"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::Yes);
     if (box.exec() != QMessageBox::Yes) {
@@ -403,7 +415,7 @@ TUpDown *TfrmMain::PartnerOf(const QLineEdit *Edit) const
     for (const NumericField &field : FNumericFields)
         if (field.Edit == Edit)
             return field.Partner;
-    throw knot::KnotError(QStringLiteral("找不到“%1”的数值按钮。").arg(Edit->objectName()));
+    throw knot::KnotError(tr("找不到“%1”的数值按钮。").arg(Edit->objectName()));
 }
 
 // ---- Window ------------------------------------------------------------------------
@@ -741,7 +753,8 @@ void TfrmMain::lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, 
     Canvas.setPen(Selected ? Qt::white : Qt::black);
     Canvas.drawText(QRect(x, y, Rect.right() - x + 1, h), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     // The kind tag again, grey on the row colour, over the start of the text.
-    const QString tag = text.startsWith(kTextTag) ? kTextTag : kImageTag;
+    const QString textTag = knot::LayerListModel::TextTag();
+    const QString tag = text.startsWith(textTag) ? textTag : knot::LayerListModel::ImageTag();
     const QRect tagRect(x, y, metrics.horizontalAdvance(tag), h);
     Canvas.fillRect(tagRect, rowColor);
     Canvas.setPen(kTagColor);
@@ -751,10 +764,11 @@ void TfrmMain::lstLayerDrawItem(QPainter &Canvas, int Index, const QRect &Rect, 
     const QRect eye = EyeRect(Rect);
     int right = eye.left();
     if (mode.CutOut) {
-        const int width = metrics.horizontalAdvance(kCutOutTag) + 4;
+        const QString cutOut = CutOutTag();
+        const int width = metrics.horizontalAdvance(cutOut) + 4;
         const QRect cutRect(right - width, y, width, h);
         Canvas.fillRect(cutRect, rowColor);
-        Canvas.drawText(cutRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, kCutOutTag);
+        Canvas.drawText(cutRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cutOut);
         right = cutRect.left();
     }
     Canvas.fillRect(eye, rowColor);
@@ -902,7 +916,7 @@ TLayerMenu::THandlers TfrmMain::LayerMenuHandlers()
                 return;
             }
             ui->edtText->setFocus();
-            ShowTimedMessage(QStringLiteral("先在文字框里输入要添加的文字"));
+            ShowTimedMessage(tr("先在文字框里输入要添加的文字"));
         });
     };
     handlers.OpenPicture = [this] { Run([&] { btnLoadImageClick(); }); };
@@ -1005,7 +1019,7 @@ void TfrmMain::PlateGridMouseDown(Qt::MouseButton, TShiftState Shift, QPoint Pos
     const TPlateGridData plate = Plate().PlateData();
     const bool onPlate = LastColumn >= 1 && LastColumn <= plate.Width && LastRow >= 1 && LastRow <= plate.Height;
     if (paints && onPlate && !Shift.DoubleClick && !CurrentLayerUnder(LastColumn, LastRow))
-        ShowTimedMessage(kNoLayerToPaint);
+        ShowTimedMessage(NoLayerToPaint());
     if (!KnotInsidePlate(LastColumn, LastRow) || Shift.DoubleClick)
         return;
     if (Shift.Buttons == Qt::LeftButton) {
@@ -1025,7 +1039,7 @@ void TfrmMain::PlateGridMouseMove(TShiftState Shift, QPoint Position)
     const QPoint knot = Plate().PixelToKnot(Position);
     const TPlateGridData plate = Plate().PlateData();
     FKnotLabel->setText(knot.x() >= 1 && knot.x() <= plate.Width && knot.y() >= 1 && knot.y() <= plate.Height
-                            ? QStringLiteral("第 %1 行，第 %2 列").arg(knot.y()).arg(knot.x())
+                            ? tr("第 %1 行，第 %2 列").arg(knot.y()).arg(knot.x())
                             : QString());
     if (MovingLayer) {
         if (knot.x() != LastColumn || knot.y() != LastRow) // a move within one knot redraws nothing
@@ -1056,13 +1070,14 @@ void TfrmMain::btnHelpClick()
     const QString help = FindHelpFile();
     if (help.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
         return;
-    // No program opens it: the text help is shown here, another kind is named.
-    const QString text = help.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
+    // No program opens it: the text help in its language is shown here, another kind is named.
+    const QFileInfo found(help);
+    const QString text = found.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0
                              ? help
-                             : QFileInfo(help).dir().filePath(QStringLiteral("Help.txt"));
+                             : found.dir().filePath(found.completeBaseName() + QLatin1String(".txt"));
     if (!QFileInfo::exists(text)) {
         TApplication::ShowMessage(
-            this, QStringLiteral("没有能打开帮助文件的程序。帮助文件在：\n%1").arg(QDir::toNativeSeparators(help)), true);
+            this, tr("没有能打开帮助文件的程序。帮助文件在：\n%1").arg(QDir::toNativeSeparators(help)), true);
         return;
     }
     if (!frmHelp)
@@ -1074,7 +1089,7 @@ void TfrmMain::OpenAddress(const QString &Address)
 {
     if (!QDesktopServices::openUrl(QUrl(Address)))
         TApplication::ShowMessage(
-            this, QStringLiteral("没有能打开网页的浏览器。请复制下面的网址，在浏览器中打开：\n%1").arg(Address), true);
+            this, tr("没有能打开网页的浏览器。请复制下面的网址，在浏览器中打开：\n%1").arg(Address), true);
 }
 
 void TfrmMain::btnAboutClick()
@@ -1142,9 +1157,9 @@ void TfrmMain::lblHomeBBSURLClick(QLabel *Sender)
         break;
     default:
         // The first failure ends the command: no second shortcut, no message.
-        knot::CreateUrlShortcut(Utf8(edition::kSiteName), WithTrailingSlash(Utf8(edition::kSiteAddress)));
-        knot::CreateUrlShortcut(Utf8(edition::kForumName), WithTrailingSlash(Utf8(edition::kForumAddress)));
-        TApplication::ShowMessage(this, QStringLiteral("已将网站的快捷方式建立在桌面上。"));
+        knot::CreateUrlShortcut(edition::SiteName(), WithTrailingSlash(Utf8(edition::kSiteAddress)));
+        knot::CreateUrlShortcut(edition::ForumName(), WithTrailingSlash(Utf8(edition::kForumAddress)));
+        TApplication::ShowMessage(this, tr("已将网站的快捷方式建立在桌面上。"));
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "layers/PictureFormats.h"
 #include "ui/Application.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -47,12 +48,18 @@ constexpr int kPreviewSide = 160;
 
 // The save dialog's filters and the extension each gives a name that has none.
 struct SaveFilter {
-    QString Text;
+    const char *Text; // translated when shown: the table is built before any translator
     QString Extension;
 };
-const SaveFilter kSaveFilters[] = {{QStringLiteral("JPEG 图片文件 (*.jpg)"), QStringLiteral(".jpg")},
-                                   {QStringLiteral("位图文件 (*.bmp)"), QStringLiteral(".bmp")},
-                                   {QStringLiteral("PNG 图片文件 (*.png)"), QStringLiteral(".png")}};
+const SaveFilter kSaveFilters[] = {
+    {QT_TRANSLATE_NOOP("PictureFileDialogs", "JPEG 图片文件 (*.jpg)"), QStringLiteral(".jpg")},
+    {QT_TRANSLATE_NOOP("PictureFileDialogs", "位图文件 (*.bmp)"), QStringLiteral(".bmp")},
+    {QT_TRANSLATE_NOOP("PictureFileDialogs", "PNG 图片文件 (*.png)"), QStringLiteral(".png")}};
+
+QString FilterText(const SaveFilter &filter)
+{
+    return QCoreApplication::translate("PictureFileDialogs", filter.Text);
+}
 
 // Every kind an image layer loads, first all together, then each on its own, from the one
 // table of file kinds. The dialog's filters only narrow the list: the name still picks the
@@ -68,9 +75,9 @@ QStringList OpenFilters()
         for (const QString &extension : format.extensions)
             patterns << u'*' + extension;
         all << patterns;
-        filters << QStringLiteral("%1 (%2)").arg(format.fileKind, patterns.join(u' '));
+        filters << QStringLiteral("%1 (%2)").arg(format.FileKind(), patterns.join(u' '));
     }
-    filters.prepend(QStringLiteral("全部图片 (%1)").arg(all.join(u' ')));
+    filters.prepend(QCoreApplication::translate("PictureFileDialogs", "全部图片 (%1)").arg(all.join(u' ')));
     return filters;
 }
 
@@ -95,7 +102,7 @@ void knot::MakeWidgetDialog(QFileDialog &dialog, const QString &objectName)
 }
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget *parent)
-    : QFileDialog(parent, QStringLiteral("打开图片")), FPreview(new QLabel), FPreviewSize(new QLabel)
+    : QFileDialog(parent, tr("打开图片")), FPreview(new QLabel), FPreviewSize(new QLabel)
 {
     knot::MakeWidgetDialog(*this, QStringLiteral("dlgOpenPicture"));
     setAcceptMode(QFileDialog::AcceptOpen);
@@ -132,7 +139,7 @@ void TOpenPictureDialog::ShowPreview(const QString &Path)
     try {
         picture = knot::LoadPictureFile(Path);
     } catch (...) {
-        FPreviewSize->setText(QStringLiteral("无法预览"));
+        FPreviewSize->setText(tr("无法预览"));
         return;
     }
     const QSize side(kPreviewSide - 4, kPreviewSide - 4); // inside the frame
@@ -143,14 +150,14 @@ void TOpenPictureDialog::ShowPreview(const QString &Path)
     FPreviewSize->setText(QStringLiteral("%1 × %2").arg(picture.width()).arg(picture.height()));
 }
 
-TSavePlateDialog::TSavePlateDialog(QWidget *parent) : QFileDialog(parent, QStringLiteral("保存字版图片"))
+TSavePlateDialog::TSavePlateDialog(QWidget *parent) : QFileDialog(parent, tr("保存字版图片"))
 {
     knot::MakeWidgetDialog(*this, QStringLiteral("dlgSave"));
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const SaveFilter &filter : kSaveFilters)
-        filters << filter.Text;
+        filters << FilterText(filter);
     setNameFilters(filters);
     // Asked in accept(), about the name the plate is really saved under.
     setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -165,8 +172,9 @@ void TSavePlateDialog::accept()
     }
     QString name = chosen.constFirst();
     if (knot::UpperExtension(name).isEmpty()) {
-        const SaveFilter *filter = std::find_if(std::begin(kSaveFilters), std::end(kSaveFilters),
-                                                [&](const SaveFilter &f) { return f.Text == selectedNameFilter(); });
+        const SaveFilter *filter =
+            std::find_if(std::begin(kSaveFilters), std::end(kSaveFilters),
+                         [&](const SaveFilter &f) { return FilterText(f) == selectedNameFilter(); });
         name += (filter == std::end(kSaveFilters) ? kSaveFilters[0] : *filter).Extension;
     } else {
         name = knot::PlateSaveFileName(name);
@@ -175,11 +183,11 @@ void TSavePlateDialog::accept()
     const QFileInfo target(name);
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir()) {
-        TApplication::ShowMessage(this, QStringLiteral("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.filePath())));
+        TApplication::ShowMessage(this, tr("文件夹“%1”不存在。").arg(QDir::toNativeSeparators(folder.filePath())));
         return;
     }
     if ((target.exists() || target.isSymLink())
-        && !TApplication::Ask(this, QStringLiteral("“%1”已经存在。\n要替换它吗？").arg(target.fileName())))
+        && !TApplication::Ask(this, tr("“%1”已经存在。\n要替换它吗？").arg(target.fileName())))
         return;
     FFileName = name;
     QFileDialog::accept();

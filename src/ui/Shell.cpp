@@ -151,14 +151,18 @@ QStringList HelpFolders(const QString &DataFromProgram)
     return {program.path(), QDir::cleanPath(program.filePath(DataFromProgram))};
 }
 
-QString FindHelpFile(const QString &Folder)
+QString FindHelpFile(const QString &Folder, UiLanguage Language)
 {
     const QDir folder(Folder);
-    for (const char *name : {"Help.chm", "Help.doc", "Help.txt"}) {
-        const QString path = folder.absoluteFilePath(QLatin1String(name));
-        if (QFileInfo(path).isFile())
-            return path;
-    }
+    QStringList bases{QStringLiteral("Help")};
+    if (Language == UiLanguage::English)
+        bases.prepend(QStringLiteral("Help.en"));
+    for (const QString &base : bases)
+        for (const char *kind : {".chm", ".doc", ".txt"}) {
+            const QString path = folder.absoluteFilePath(base + QLatin1String(kind));
+            if (QFileInfo(path).isFile())
+                return path;
+        }
     return {};
 }
 
@@ -176,11 +180,13 @@ void CreateUrlShortcut(const QString &Name, const QString &Url)
 {
     const QString desktop = SpecialFolderPath(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty())
-        throw KnotError(QStringLiteral("找不到桌面文件夹，没有建立快捷方式。"));
+        throw KnotError(QCoreApplication::translate("Shell", "找不到桌面文件夹，没有建立快捷方式。"));
     if (!IsPlainFileName(Name))
-        throw KnotError(QStringLiteral("“%1”不能用作快捷方式的文件名，没有建立快捷方式。").arg(Name));
+        throw KnotError(
+            QCoreApplication::translate("Shell", "“%1”不能用作快捷方式的文件名，没有建立快捷方式。").arg(Name));
     if (HasControlCharacter(Url))
-        throw KnotError(QStringLiteral("网址“%1”含有控制字符，没有建立快捷方式。").arg(Url));
+        throw KnotError(
+            QCoreApplication::translate("Shell", "网址“%1”含有控制字符，没有建立快捷方式。").arg(Url));
 
     const QString path = desktop + Name + QLatin1String(kShortcutExtension);
     QByteArray content;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "language/InterfaceLanguage.h"
+
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,9 @@ QString AppFilePath(const QString &FileName);
 QStringList HelpFolders(const QString &DataFromProgram);
 
 // The help document in Folder: "Help.chm", else "Help.doc", else "Help.txt"; the
-// path of the first that exists, empty when none does.
-QString FindHelpFile(const QString &Folder);
+// path of the first that exists, empty when none does. In English the English
+// document ("Help.en.chm", ".doc", ".txt") comes first; the Chinese one stands in for it.
+QString FindHelpFile(const QString &Folder, UiLanguage Language);
 
 // The path of one of the user's folders (the desktop, ...) with a trailing
 // separator; empty when the system names none or it does not exist.

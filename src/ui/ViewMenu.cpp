@@ -11,7 +11,7 @@
 TViewMenu::TViewMenu(QWidget &window, QMenuBar &menuBar, TPlateGrid &grid, QStatusBar &statusBar)
     : QObject(&window), FZoomLabel(new QLabel(&statusBar))
 {
-    QMenu *view = menuBar.addMenu(QStringLiteral("视图(&V)"));
+    QMenu *view = menuBar.addMenu(tr("视图(&V)"));
     view->setObjectName(QStringLiteral("mnuView"));
     auto add = [&](const char *name, const QString &text, const QList<QKeySequence> &keys, auto handler) {
         QAction *action = view->addAction(text);
@@ -22,14 +22,14 @@ TViewMenu::TViewMenu(QWidget &window, QMenuBar &menuBar, TPlateGrid &grid, QStat
         window.addAction(action); // the shortcuts work with the menu bar hidden
     };
     // Ctrl+= is Ctrl++ without Shift on most keyboards, where + itself comes with Shift.
-    add("actZoomIn", QStringLiteral("放大(&I)"),
+    add("actZoomIn", tr("放大(&I)"),
         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)},
         [&grid] { grid.ZoomIn(); });
-    add("actZoomOut", QStringLiteral("缩小(&O)"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [&grid] { grid.ZoomOut(); });
+    add("actZoomOut", tr("缩小(&O)"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [&grid] { grid.ZoomOut(); });
     view->addSeparator();
-    add("actFitWindow", QStringLiteral("适合窗口(&F)"), {}, [&grid] { grid.FitWindow(); });
-    add("actActualSize", QStringLiteral("实际大小(&A)"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+    add("actFitWindow", tr("适合窗口(&F)"), {}, [&grid] { grid.FitWindow(); });
+    add("actActualSize", tr("实际大小(&A)"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
         [&grid] { grid.ActualSize(); });
 
     FZoomLabel->setObjectName(QStringLiteral("lblZoom"));

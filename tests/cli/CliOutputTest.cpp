@@ -1,6 +1,7 @@
 // The command line's own output and its arguments' bytes: a full or closed standard
 // output is a failure, and a name that is not UTF-8 never reaches a different file.
 #include "cli/Commands.h"
+#include "support/LanguageEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@ struct ShellRun {
 ShellRun Shell(const QString &script, const QStringList &arguments = {}, const QString &stdoutFile = {})
 {
     QProcess process;
+    process.setProcessEnvironment(ChineseEnvironment());
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
     process.start(QStringLiteral("/bin/sh"),

@@ -3,6 +3,7 @@
 #include "layers/PictureFile.h"
 #include "plate/PlateModel.h"
 #include "platform/Raster.h"
+#include "support/LanguageEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace knot;
 
@@ -22,9 +25,10 @@ struct CliRun {
     QString err;
 };
 
-CliRun Cli(const QStringList &arguments)
+CliRun Cli(const QStringList &arguments, const QProcessEnvironment &environment = ChineseEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(KNOTPLATE_CLI), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -192,9 +196,33 @@ TEST_F(CliTest, HelpAndFonts)
                                "--flop", "--dither", "--left", "--top", "--center", "--text", "--font", "--font-size",
                                "--bold", "fonts"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
+    // Families under their names in the locale's language.
     const CliRun fonts = Cli({QStringLiteral("fonts")});
     EXPECT_EQ(fonts.exitCode, 0);
-    EXPECT_TRUE(fonts.out.contains(QLatin1String("WenQuanYi Zen Hei"))) << fonts.out.toStdString();
+    EXPECT_TRUE(fonts.out.contains(QStringLiteral("文泉驿正黑"))) << fonts.out.toStdString();
+    const CliRun englishFonts = Cli({QStringLiteral("fonts")}, EnglishEnvironment());
+    EXPECT_TRUE(englishFonts.out.contains(QLatin1String("WenQuanYi Zen Hei"))) << englishFonts.out.toStdString();
+}
+
+// Any locale that is not Chinese gets English: the help, and a usage error that still
+// names the option and its range.
+TEST_F(CliTest, SpeaksEnglishOutsideChineseLocales)
+{
+    const auto hasHan = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+    };
+    const CliRun help = Cli({QStringLiteral("--help")}, EnglishEnvironment());
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_FALSE(hasHan(help.out)) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QLatin1String("--width"))) << help.out.toStdString();
+    const CliRun wrong = Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("plate.png"),
+                              QStringLiteral("--width"), QStringLiteral("7")},
+                             EnglishEnvironment());
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_FALSE(hasHan(wrong.err)) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains(QLatin1String("--width")) && wrong.err.contains(QLatin1String("from 8 to 500")))
+        << wrong.err.toStdString();
+    EXPECT_TRUE(hasHan(Cli({QStringLiteral("--help")}).out));
 }
 
 // A design saved by one run renders the same plate in the next, alone or under further

@@ -100,12 +100,24 @@ private slots:
                     QFile::remove(path);
                 }
             }
-            QCOMPARE(knot::FindHelpFile(folder.path()), expected);
+            QCOMPARE(knot::FindHelpFile(folder.path(), knot::UiLanguage::Chinese), expected);
         }
         // A folder of that name is no help document.
         QVERIFY(QFile::remove(QDir(folder.path()).filePath(names[0])));
         QVERIFY(QDir(folder.path()).mkdir(names[0]));
-        QCOMPARE(knot::FindHelpFile(folder.path()), QDir(folder.path()).filePath(names[1]));
+        QCOMPARE(knot::FindHelpFile(folder.path(), knot::UiLanguage::Chinese), QDir(folder.path()).filePath(names[1]));
+    }
+
+    // English asks for its own document first and falls back on the Chinese one.
+    void helpFileInEnglishIsTheEnglishOneWhenThere()
+    {
+        QTemporaryDir folder;
+        const QDir dir(folder.path());
+        WriteAll(dir.filePath(QStringLiteral("Help.chm")), "help");
+        QCOMPARE(knot::FindHelpFile(folder.path(), knot::UiLanguage::English), dir.filePath(QStringLiteral("Help.chm")));
+        WriteAll(dir.filePath(QStringLiteral("Help.en.txt")), "help");
+        QCOMPARE(knot::FindHelpFile(folder.path(), knot::UiLanguage::English), dir.filePath(QStringLiteral("Help.en.txt")));
+        QCOMPARE(knot::FindHelpFile(folder.path(), knot::UiLanguage::Chinese), dir.filePath(QStringLiteral("Help.chm")));
     }
 
     void desktopFolderEndsInASeparatorAndMustExist()

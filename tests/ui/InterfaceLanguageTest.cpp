@@ -1,0 +1,125 @@
+// The designer in both languages: in English no Chinese is left on any control of the
+// window and its dialogs; in Chinese every caption is the one the code is written with.
+#include "MainWindowFixture.h"
+#include "language/InterfaceLanguage.h"
+#include "ui/AboutBox.h"
+#include "ui/Application.h"
+#include "ui/ChartDialog.h"
+#include "ui/ImageEffectDialog.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+using knot::InterfaceLanguage;
+using knot::UiLanguage;
+
+namespace {
+
+void AddMenuTexts(const QList<QAction *> &actions, QStringList &texts)
+{
+    for (const QAction *action : actions) {
+        texts << action->text() << action->toolTip() << action->statusTip();
+        if (action->menu())
+            AddMenuTexts(action->menu()->actions(), texts);
+    }
+}
+
+// Every text a control shows or tells, whether it is on screen now or not. The font box
+// lists the installed fonts, which are the user's, not the program's.
+QStringList Texts(QWidget *root)
+{
+    QStringList texts{root->windowTitle()};
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : widgets) {
+        texts << w->toolTip() << w->statusTip() << w->whatsThis();
+        if (auto *label = qobject_cast<QLabel *>(w))
+            texts << label->text();
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            texts << button->text();
+        if (auto *box = qobject_cast<QGroupBox *>(w))
+            texts << box->title();
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            texts << edit->placeholderText();
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i) << tabs->tabToolTip(i);
+        if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->inherits("TFontNameBox"))
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        if (auto *bar = qobject_cast<QMenuBar *>(w))
+            AddMenuTexts(bar->actions(), texts);
+        if (auto *status = qobject_cast<QStatusBar *>(w))
+            texts << status->currentMessage();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+QStringList WithChinese(const QStringList &texts)
+{
+    QStringList found;
+    for (const QString &text : texts)
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; }))
+            found << text;
+    return found;
+}
+
+// The main window and every dialog of the program, built afresh in the language installed now.
+QStringList EveryWindowsTexts()
+{
+    knot::test::MainWindowFixture main;
+    main.OpenWindow();
+    QStringList texts = Texts(main.w.get());
+    main.CloseWindow();
+    TfrmImageEffect effects;
+    texts << Texts(&effects);
+    TChartDialog chart(nullptr, QStringLiteral("fu"));
+    texts << Texts(&chart);
+    TfrmAbout about;
+    texts << Texts(&about);
+    return texts;
+}
+
+} // namespace
+
+class InterfaceLanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TApplication::UseChineseUiFont(); }
+
+    void englishLeavesNoChinese()
+    {
+        const InterfaceLanguage english(*qApp, UiLanguage::English);
+        const QStringList texts = EveryWindowsTexts();
+        QVERIFY(texts.size() > 50);
+        QCOMPARE(WithChinese(texts), QStringList());
+    }
+
+    // Chinese is the code's own text: what is loaded for it (Qt's own Chinese, for its
+    // standard buttons) changes none of the program's captions.
+    void chineseIsTheCaptionsAsWritten()
+    {
+        const QStringList asWritten = EveryWindowsTexts();
+        QVERIFY(WithChinese(asWritten).size() > 50);
+        const InterfaceLanguage chinese(*qApp, UiLanguage::Chinese);
+        const QStringList shown = EveryWindowsTexts();
+        QCOMPARE(shown.size(), asWritten.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (!WithChinese({asWritten[i]}).isEmpty())
+                QCOMPARE(shown[i], asWritten[i]);
+    }
+};
+
+QTEST_MAIN(InterfaceLanguageTest)
+#include "InterfaceLanguageTest.moc"

@@ -1693,11 +1693,11 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>背景颜色：</source>
-        <translation>Background:</translation>
+        <translation>Back color:</translation>
     </message>
     <message>
         <source>前景颜色：</source>
-        <translation>Foreground:</translation>
+        <translation>Face color:</translation>
     </message>
     <message>
         <source>添加文字或图片</source>
@@ -1832,8 +1832,8 @@ Do you want to replace it?</translation>
         <translation>The text to add as a text layer</translation>
     </message>
     <message>
-        <source>把字版保存为 JPEG 或 BMP 图片</source>
-        <translation>Save the plate as a JPEG or BMP picture</translation>
+        <source>把字版保存为 JPEG、BMP 或 PNG 图片</source>
+        <translation>Save the plate as a JPEG, BMP or PNG picture</translation>
     </message>
     <message>
         <source>拖动左键移动当前图层；Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小</source>

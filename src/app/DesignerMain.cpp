@@ -6,6 +6,7 @@ int main(int argc, char **argv)
 {
     TApplication app(argc, argv);
     const knot::InterfaceLanguage language(app, knot::LanguageFor(QLocale::system()));
+    TApplication::UseUiFont();
     TfrmMain frmMain;
     frmMain.ShowAtStart();
     frmMain.OfferRecovery();

@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 
+#include "language/InterfaceLanguage.h"
 #include "platform/Error.h"
 #include "ui/Edition.h"
 
@@ -13,18 +14,24 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // already names the product; message boxes are given the title directly.
     setOrganizationName(QStringLiteral("KnotPlate"));
     setApplicationName(QStringLiteral("KnotPlate"));
-    UseChineseUiFont();
+    UseUiFont();
 }
 
-void TApplication::UseChineseUiFont()
+void TApplication::UseUiFont()
 {
     const QStringList song{QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
                            QStringLiteral("WenQuanYi Zen Hei")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), song);
     QFont::insertSubstitutions(QStringLiteral("新宋体"), song);
-    QFont font(QStringLiteral("宋体"));
+    setFont(UiFont());
+}
+
+QFont TApplication::UiFont(const QString &ChineseFace)
+{
+    QFont font(knot::InterfaceLanguage::Current() == knot::UiLanguage::English ? QStringLiteral("WenQuanYi Zen Hei")
+                                                                               : ChineseFace);
     font.setPixelSize(12);
-    setFont(font);
+    return font;
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

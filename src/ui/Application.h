@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 
 #include <exception>
 
@@ -23,7 +24,10 @@ public:
     // Shows the message of a caught exception (the program's own errors as they stand).
     static void ShowException(const std::exception_ptr &error);
 
-    // The window font "宋体" 12 pixels; that face and "新宋体" are drawn with the
-    // installed Song/Ming face.
-    static void UseChineseUiFont();
+    // The window font, UiFont(), for the whole program.
+    static void UseUiFont();
+    // The window font in the language in use: ChineseFace ("宋体" or "新宋体", both drawn
+    // with the installed Song/Ming face) at 12 pixels; in English a sans face of the same
+    // size, whose Latin letters are narrower and plainer than the Ming face's.
+    static QFont UiFont(const QString &ChineseFace = QStringLiteral("宋体"));
 };

@@ -61,9 +61,7 @@ void TfrmImageEffect::FormCreate()
 {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-    QFont font(QStringLiteral("新宋体"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(TApplication::UiFont(QStringLiteral("新宋体")));
     for (QGroupBox *group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3})
         group->setStyle(knot::GroupBoxStyle());
 

@@ -11,6 +11,7 @@
 #include "ui/AboutBox.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
+#include "ui/CaptionFit.h"
 #include "ui/DesignMenu.h"
 #include "ui/Edition.h"
 #include "ui/GroupBoxStyle.h"
@@ -270,7 +271,7 @@ void TfrmMain::BindControls()
         {ui->lstLayer, QT_TR_NOOP("单击选择当前图层，双击把它放在字版正中；单击行右端的眼睛隐藏或显示图层")},
         {ui->btnDeleteLayer, QT_TR_NOOP("删除当前图层（可以用 Ctrl+Z 撤销）")},
         {ui->edtText, QT_TR_NOOP("要添加为文字图层的文字")},
-        {ui->btnSavePlateGrid, QT_TR_NOOP("把字版保存为 JPEG 或 BMP 图片")},
+        {ui->btnSavePlateGrid, QT_TR_NOOP("把字版保存为 JPEG、BMP 或 PNG 图片")},
         {ui->PlateGrid, QT_TR_NOOP("拖动左键移动当前图层；Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小")}};
     for (const auto &[widget, tip] : tips)
         widget->setToolTip(tr(tip));
@@ -285,6 +286,8 @@ void TfrmMain::BindControls()
         link->setPalette(palette);
         link->installEventFilter(this);
     }
+    if (knot::InterfaceLanguage::Current() == knot::UiLanguage::English)
+        knot::FitMainWindowCaptions(*ui);
 }
 
 void TfrmMain::BindDocument()

@@ -68,7 +68,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        TApplication::UseChineseUiFont();
+        TApplication::UseUiFont();
         QVERIFY(dir.isValid());
     }
 

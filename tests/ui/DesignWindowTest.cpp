@@ -97,7 +97,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true); // settings and recovery files of the tests' own
-        TApplication::UseChineseUiFont();
+        TApplication::UseUiFont();
         QVERIFY(dir.isValid());
         QImage photo = knot::NewRaster(30, 20);
         photo.fill(knot::kWhitePixel);

@@ -67,7 +67,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        TApplication::UseChineseUiFont();
+        TApplication::UseUiFont();
         QVERIFY(dir.isValid());
     }
 

@@ -89,7 +89,7 @@ class HelpLinksTest : public QObject, knot::test::MainWindowFixture {
 private slots:
     void initTestCase()
     {
-        TApplication::UseChineseUiFont();
+        TApplication::UseUiFont();
         QVERIFY(home.isValid());
         QStandardPaths::setTestModeEnabled(true);
         savedHome = qgetenv("HOME");

@@ -143,7 +143,7 @@ class ImageEffectDialogTest : public QObject {
 private slots:
     void initTestCase()
     {
-        TApplication::UseChineseUiFont();
+        TApplication::UseUiFont();
         QStandardPaths::setTestModeEnabled(true); // the remembered 显示结点 of the tests' own
         QSettings().clear();
     }

@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 
 #include <algorithm>
+#include <optional>
 
 using knot::InterfaceLanguage;
 using knot::UiLanguage;
@@ -65,6 +68,36 @@ QStringList Texts(QWidget *root)
     return texts;
 }
 
+QString TextOf(const QWidget *w)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    return {};
+}
+
+// Where a caption's text needs to be, in its parent's coordinates: a label's text where
+// its alignment puts it, a check box's box and text from its left edge, a push button's
+// text with a little room each side, centred. None for a control without a caption.
+std::optional<QRect> TextRect(const QWidget *w)
+{
+    const QString text = TextOf(w);
+    if (text.isEmpty() || w->inherits("QToolButton"))
+        return std::nullopt;
+    if (const auto *label = qobject_cast<const QLabel *>(w)) {
+        if (label->wordWrap())
+            return std::nullopt;
+        const QSize needed(label->sizeHint().width(), w->height());
+        return QStyle::alignedRect(w->layoutDirection(), label->alignment(), needed, w->geometry());
+    }
+    if (qobject_cast<const QPushButton *>(w)) {
+        const QSize needed(w->fontMetrics().horizontalAdvance(QString(text).remove(u'&')) + 8, w->height());
+        return QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter, needed, w->geometry());
+    }
+    return QRect(w->pos(), QSize(w->sizeHint().width(), w->height()));
+}
+
 QStringList WithChinese(const QStringList &texts)
 {
     QStringList found;
@@ -96,7 +129,7 @@ class InterfaceLanguageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TApplication::UseChineseUiFont(); }
+    void initTestCase() { TApplication::UseUiFont(); }
 
     void englishLeavesNoChinese()
     {
@@ -104,6 +137,40 @@ private slots:
         const QStringList texts = EveryWindowsTexts();
         QVERIFY(texts.size() > 50);
         QCOMPARE(WithChinese(texts), QStringList());
+    }
+
+    // The captions are wider in English; each still shows whole, inside its parent and
+    // clear of its neighbours.
+    void englishCaptionsShowWhole()
+    {
+        const InterfaceLanguage english(*qApp, UiLanguage::English);
+        TApplication::UseUiFont();
+        knot::test::MainWindowFixture main;
+        main.OpenWindow();
+        TfrmImageEffect effects;
+        effects.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&effects));
+        QStringList faults;
+        for (QWidget *window : std::initializer_list<QWidget *>{main.w.get(), &effects}) {
+            for (QWidget *w : window->findChildren<QWidget *>()) {
+                if (w->window() != window)
+                    continue;
+                const QString name = w->objectName() + QStringLiteral(" \"") + TextOf(w) + u'"';
+                const std::optional<QRect> text = TextRect(w);
+                if (!text)
+                    continue;
+                if (!w->geometry().contains(*text))
+                    faults << name + QStringLiteral(" is cut");
+                if (!w->parentWidget()->rect().contains(*text) || !w->parentWidget()->rect().contains(w->geometry()))
+                    faults << name + QStringLiteral(" leaves its parent");
+                for (QWidget *other : w->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (other != w && !other->isWindow() && text->intersects(other->geometry()))
+                        faults << name + QStringLiteral(" runs into ") + other->objectName();
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        main.CloseWindow();
+        TApplication::UseUiFont();
     }
 
     // Chinese is the code's own text: what is loaded for it (Qt's own Chinese, for its

@@ -167,7 +167,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true); // recovery files and settings of the tests' own
-        TApplication::UseChineseUiFont();
+        TApplication::UseUiFont();
         QVERIFY(dir.isValid());
     }
 

@@ -270,7 +270,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true); // recovery files and settings of the tests' own
-        TApplication::UseChineseUiFont();
+        TApplication::UseUiFont();
         QVERIFY(dir.isValid());
         QImage photo = knot::NewRaster(24, 18);
         for (int y = 0; y < photo.height(); ++y)

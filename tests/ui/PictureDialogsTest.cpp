@@ -79,7 +79,7 @@ class PictureDialogsTest : public QObject, knot::test::MainWindowFixture {
     QPushButton *Button(const QString &name) { return w->findChild<QPushButton *>(name); }
 
 private slots:
-    void initTestCase() { TApplication::UseChineseUiFont(); }
+    void initTestCase() { TApplication::UseUiFont(); }
 
     void init()
     {

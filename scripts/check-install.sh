@@ -10,18 +10,8 @@ trap 'rm -rf "$root"' EXIT
 prefix=$root/usr
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-id=org.example.KnotPlate
-expected=(
-  bin/knotplate bin/knotplate-cli share/knotplate/Help.txt share/knotplate/Help.en.txt
-  share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml
-  share/icons/hicolor/scalable/apps/$id.svg
-  share/man/man1/knotplate-cli.1.gz share/man/zh_CN/man1/knotplate-cli.1.gz
-  share/bash-completion/completions/knotplate-cli
-)
-for size in 16 24 32 48 64 128 256; do
-  expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
-done
-for file in "${expected[@]}"; do
+source "$(dirname "$0")/installed-files.sh"
+for file in "${installed_files[@]}"; do
   [ -f "$prefix/$file" ] || { echo "check-install: $file is missing" >&2; exit 1; }
 done
 [ -x "$prefix/bin/knotplate" ] && [ -x "$prefix/bin/knotplate-cli" ]
@@ -52,4 +42,4 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 HOME=$root XDG_CONFIG_HOME=$root/config XDG_DATA_HOME=$root/data timeout 2 "$prefix/bin/knotplate" || status=$?
 [ "$status" -eq 124 ] || { echo "check-install: the designer ended with $status" >&2; exit 1; }
-echo "check-install: ${#expected[@]} files in place, entry and metainfo valid, both programs run"
+echo "check-install: ${#installed_files[@]} files in place, entry and metainfo valid, both programs run"

@@ -27,20 +27,9 @@ if [ "$status" -ne 0 ] || grep -q '^E:' "$work/lintian.log"; then
   fail "lintian found errors (status $status)"
 fi
 
-# The files check-install.sh expects, under /usr, and the Debian documents and designer's page.
-id=org.example.KnotPlate
-expected=(
-  bin/knotplate bin/knotplate-cli share/knotplate/Help.txt share/knotplate/Help.en.txt
-  share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml
-  share/icons/hicolor/scalable/apps/$id.svg
-  share/man/man1/knotplate-cli.1.gz share/man/zh_CN/man1/knotplate-cli.1.gz
-  share/bash-completion/completions/knotplate-cli
-  share/man/man1/knotplate.1.gz share/doc/knotplate/copyright share/doc/knotplate/changelog.gz
-)
-for size in 16 24 32 48 64 128 256; do
-  expected+=(share/icons/hicolor/${size}x${size}/apps/$id.png)
-done
-printf './usr/%s\n' "${expected[@]}" | sort >"$work/expected"
+# What an install puts below /usr, and nothing else.
+source "$(dirname "$0")/installed-files.sh"
+printf './usr/%s\n' "${installed_files[@]}" | sort >"$work/expected"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/packed"
 missing=$(comm -23 "$work/expected" "$work/packed")
 [ -z "$missing" ] || fail "the package lacks"$'\n'"$missing"
@@ -66,4 +55,4 @@ plate=(render --width 12 --height 10 --knot-size 5 --back-color navy --text 福)
 "$build/src/knotplate-cli" "${plate[@]}" -o "$work/built.png" >/dev/null
 [ "$(head -c 8 "$work/packed.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "the packed knotplate-cli wrote no PNG"
 cmp -s "$work/packed.png" "$work/built.png" || fail "the packed and the built knotplate-cli draw different plates"
-echo "check-package: ${deb##*/}, lintian without errors, ${#expected[@]} files, Depends and changelog right, knotplate-cli runs"
+echo "check-package: ${deb##*/}, lintian without errors, ${#installed_files[@]} files, Depends and changelog right, knotplate-cli runs"

@@ -3,6 +3,7 @@
 #include "layers/PictureFile.h"
 #include "plate/PlateModel.h"
 #include "platform/Raster.h"
+#include "support/HanText.h"
 #include "support/LanguageEnvironment.h"
 
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 using namespace knot;
 
@@ -208,21 +207,18 @@ TEST_F(CliTest, HelpAndFonts)
 // names the option and its range.
 TEST_F(CliTest, SpeaksEnglishOutsideChineseLocales)
 {
-    const auto hasHan = [](const QString &text) {
-        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
-    };
     const CliRun help = Cli({QStringLiteral("--help")}, EnglishEnvironment());
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_FALSE(hasHan(help.out)) << help.out.toStdString();
+    EXPECT_FALSE(HasHan(help.out)) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QLatin1String("--width"))) << help.out.toStdString();
     const CliRun wrong = Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("plate.png"),
                               QStringLiteral("--width"), QStringLiteral("7")},
                              EnglishEnvironment());
     EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_FALSE(hasHan(wrong.err)) << wrong.err.toStdString();
+    EXPECT_FALSE(HasHan(wrong.err)) << wrong.err.toStdString();
     EXPECT_TRUE(wrong.err.contains(QLatin1String("--width")) && wrong.err.contains(QLatin1String("from 8 to 500")))
         << wrong.err.toStdString();
-    EXPECT_TRUE(hasHan(Cli({QStringLiteral("--help")}).out));
+    EXPECT_TRUE(HasHan(Cli({QStringLiteral("--help")}).out));
 }
 
 // A design saved by one run renders the same plate in the next, alone or under further

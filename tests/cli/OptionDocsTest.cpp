@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/RenderJob.h"
 #include "language/InterfaceLanguage.h"
+#include "support/CommandLineHelp.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,18 +16,6 @@
 using namespace knot;
 
 namespace {
-
-QString HelpIn(UiLanguage language)
-{
-    const InterfaceLanguage installed(*QCoreApplication::instance(), language);
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    cli::RunCommandLine({QStringLiteral("--help")}, outStream, errStream);
-    outStream.flush();
-    return out;
-}
 
 bool IsOptionLine(const QString &line)
 {
@@ -129,7 +118,7 @@ const QuotingDocument kDocuments[] = {
 TEST(OptionDocs, OptionSectionListsEveryOption)
 {
     for (const UiLanguage language : {UiLanguage::Chinese, UiLanguage::English}) {
-        const QString section = OptionSection(HelpIn(language)).join(u'\n');
+        const QString section = OptionSection(CommandLineHelp(language)).join(u'\n');
         for (const cli::RenderOption &option : cli::RenderOptions()) {
             if (!option.help)
                 continue;
@@ -147,7 +136,7 @@ TEST(OptionDocs, DocumentsQuoteTheHelpVerbatim)
         SCOPED_TRACE(document.path);
         const QStringList doc = ReadLines(QString::fromUtf8(document.path));
         ASSERT_FALSE(doc.isEmpty()) << "cannot read it";
-        const QStringList expected = OptionSection(HelpIn(document.language));
+        const QStringList expected = OptionSection(CommandLineHelp(document.language));
         ASSERT_FALSE(expected.isEmpty());
         const QStringList quoted =
             document.markdown ? FencedBlock(doc, expected.first()) : IndentedBlock(doc, expected.first());

@@ -2,6 +2,8 @@
 // step with the code, and it is what a locale that is not Chinese gets.
 #include "cli/Commands.h"
 #include "language/InterfaceLanguage.h"
+#include "support/CommandLineHelp.h"
+#include "support/HanText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 using namespace knot;
 
@@ -57,11 +58,6 @@ std::vector<Message> ReadTs(const QString &path)
     return messages;
 }
 
-bool HasHan(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
-}
-
 QStringList Placeholders(const QString &text)
 {
     QStringList found;
@@ -74,18 +70,6 @@ QStringList Placeholders(const QString &text)
 }
 
 const QString kTranslations = QStringLiteral(KNOTPLATE_TRANSLATIONS "/knotplate_en.ts");
-
-QString Help(UiLanguage language)
-{
-    const InterfaceLanguage installed(*QCoreApplication::instance(), language);
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    cli::RunCommandLine({QStringLiteral("--help")}, outStream, errStream);
-    outStream.flush();
-    return out;
-}
 
 } // namespace
 
@@ -175,7 +159,7 @@ TEST(Translation, CommandLineHelpInBothLanguages)
         cli::RunCommandLine({QStringLiteral("--help")}, stream, errStream);
     }
     EXPECT_TRUE(HasHan(asWritten));
-    EXPECT_EQ(Help(UiLanguage::Chinese), asWritten);
-    const QString english = Help(UiLanguage::English);
+    EXPECT_EQ(CommandLineHelp(UiLanguage::Chinese), asWritten);
+    const QString english = CommandLineHelp(UiLanguage::English);
     EXPECT_FALSE(HasHan(english)) << english.toStdString();
 }

@@ -1634,7 +1634,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>垂直翻转</source>
-        <translation>Flip</translation>
+        <translation>Upside down</translation>
     </message>
     <message>
         <source>还原默认设定</source>

@@ -55,6 +55,12 @@ void AlignCaptionRows(std::initializer_list<QWidget *> Labels,
     }
 }
 
+void WidenToCaption(std::initializer_list<QWidget *> Controls)
+{
+    for (QWidget *w : Controls)
+        w->resize(FittedWidth(w), w->height());
+}
+
 void FitMainWindowCaptions(Ui::TfrmMain &ui)
 {
     // The links take the group's width: the forum's name and host are longer than "论坛".

@@ -8,7 +8,7 @@ namespace Ui {
 class TfrmMain;
 }
 
-// The main window's controls sit where its Chinese captions put them. English captions
+// The windows' controls sit where their Chinese captions put them. English captions
 // are wider in places; these move the controls so that every caption shows whole.
 namespace knot {
 
@@ -18,6 +18,9 @@ namespace knot {
 // control is not one of Labels starts at the caption column's left edge.
 void AlignCaptionRows(std::initializer_list<QWidget *> Labels,
                       std::initializer_list<std::initializer_list<QWidget *>> Rows);
+
+// Widens each control to its caption, where the control has room to its right.
+void WidenToCaption(std::initializer_list<QWidget *> Controls);
 
 // The main window's own rows, for captions in English.
 void FitMainWindowCaptions(Ui::TfrmMain &ui);

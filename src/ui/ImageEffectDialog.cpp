@@ -1,5 +1,6 @@
 #include "ui/ImageEffectDialog.h"
 
+#include "language/InterfaceLanguage.h"
 #include "layers/AutoThreshold.h"
 #include "layers/ImageEffect.h"
 #include "layers/PictureFit.h"
@@ -9,6 +10,7 @@
 #include "platform/Raster.h"
 #include "plate/SettingRanges.h"
 #include "ui/Application.h"
+#include "ui/CaptionFit.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/PictureView.h"
 #include "ui/NumberField.h"
@@ -64,6 +66,8 @@ void TfrmImageEffect::FormCreate()
     setFont(TApplication::UiFont(QStringLiteral("新宋体")));
     for (QGroupBox *group : {ui->GroupBox1, ui->GroupBox2, ui->GroupBox3})
         group->setStyle(knot::GroupBoxStyle());
+    if (knot::InterfaceLanguage::Current() == knot::UiLanguage::English)
+        knot::WidenToCaption({ui->cbInvert, ui->cbDither, ui->chkLockRate, ui->cbFlip, ui->cbFlop, ui->chkShowKnots});
 
     // The rows in the order their text boxes are written, each text box with its scroll bar;
     // range and start value come from the one table of settings.

@@ -13,6 +13,9 @@ namespace knot {
 
 namespace {
 
+// Between the caption column and the controls it names.
+constexpr int kCaptionGap = 4;
+
 // Captions and check boxes grow to their text, a push button to its text and a margin
 // (its size hint asks for a minimum width the window never gave it); fields keep the
 // width they were given.
@@ -37,20 +40,18 @@ void AlignCaptionRows(std::initializer_list<QWidget *> Labels,
         column = std::max(column, label->sizeHint().width());
     }
     for (const auto &row : Rows) {
-        const bool captioned = std::find(Labels.begin(), Labels.end(), *row.begin()) != Labels.end();
+        QWidget *first = *row.begin();
+        const bool captioned = std::find(Labels.begin(), Labels.end(), first) != Labels.end();
         int x = left;
-        const QWidget *previous = nullptr;
         int previousRight = 0; // where the previous control ended in the window as drawn
         for (QWidget *w : row) {
-            if (previous)
+            if (w != first)
                 x += std::max(0, w->x() - previousRight);
             previousRight = w->x() + w->width();
-            const int width = captioned && w == *row.begin() ? column : FittedWidth(w);
+            const bool caption = captioned && w == first;
+            const int width = caption ? column : FittedWidth(w);
             w->setGeometry(x, w->y(), width, w->height());
-            x += width;
-            if (captioned && w == *row.begin())
-                x += 4;
-            previous = w;
+            x += width + (caption ? kCaptionGap : 0);
         }
     }
 }

@@ -657,16 +657,16 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小</source>
-        <translation>Ctrl+click to paint knots, Alt+click to clear knots, right-click to toggle, wheel to change the knot size</translation>
-    </message>
-    <message>
         <source>描结要在当前图层上：指针下没有可描的图层。可用“图层 → 添加空白图层”添加一个铺满字版的图层</source>
         <translation>Knots are painted on the current layer: there is no layer to paint under the pointer. &quot;Layer → Add blank layer&quot; adds a layer that covers the whole plate</translation>
     </message>
     <message>
         <source>镂空</source>
         <translation>Cut out</translation>
+    </message>
+    <message>
+        <source>第 %1 行，第 %2 列</source>
+        <translation>Row %1, column %2</translation>
     </message>
 </context>
 <context>
@@ -1369,6 +1369,40 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
     </message>
 </context>
 <context>
+    <name>THelpLinks</name>
+    <message>
+        <source>欢迎访问%1</source>
+        <translation>Visit %1</translation>
+    </message>
+    <message>
+        <source>在桌面上创建%1快捷方式</source>
+        <translation>%1 desktop shortcut</translation>
+    </message>
+    <message>
+        <source>没有能打开帮助文件的程序。帮助文件在：
+%1</source>
+        <translation>No program can open the help file. The help file is at:
+%1</translation>
+    </message>
+    <message>
+        <source>没有能打开网页的浏览器。请复制下面的网址，在浏览器中打开：
+%1</source>
+        <translation>No browser can open the web page. Copy the address below and open it in a browser:
+%1</translation>
+    </message>
+    <message>
+        <source>已将网站的快捷方式建立在桌面上。</source>
+        <translation>The web site shortcuts have been created on the desktop.</translation>
+    </message>
+</context>
+<context>
+    <name>TLayerCommands</name>
+    <message>
+        <source>先在文字框里输入要添加的文字</source>
+        <translation>First type the text to add in the text box</translation>
+    </message>
+</context>
+<context>
     <name>TLayerMenu</name>
     <message>
         <source>图层(&amp;L)</source>
@@ -1421,6 +1455,17 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
     <message>
         <source>删除当前图层（可以撤销）</source>
         <translation>Delete the current layer (can be undone)</translation>
+    </message>
+</context>
+<context>
+    <name>TNumericFields</name>
+    <message>
+        <source>找不到“%1”的数值按钮。</source>
+        <translation>No spin button found for &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>这里只能输入 %1 到 %2 之间的整数</source>
+        <translation>Only whole numbers from %1 to %2 here</translation>
     </message>
 </context>
 <context>
@@ -1800,14 +1845,6 @@ Do you want to replace it?</translation>
         <translation>Delete current layer</translation>
     </message>
     <message>
-        <source>欢迎访问%1</source>
-        <translation>Visit %1</translation>
-    </message>
-    <message>
-        <source>在桌面上创建%1快捷方式</source>
-        <translation>%1 desktop shortcut</translation>
-    </message>
-    <message>
         <source>每个结的边长（像素）；在字版上转动鼠标滚轮也可以改变</source>
         <translation>The side of each knot in pixels; turning the mouse wheel over the plate also changes it</translation>
     </message>
@@ -1856,32 +1893,8 @@ Do you want to replace it?</translation>
         <translation>Recover the design that was not saved last time?</translation>
     </message>
     <message>
-        <source>找不到“%1”的数值按钮。</source>
-        <translation>No spin button found for &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>先在文字框里输入要添加的文字</source>
-        <translation>First type the text to add in the text box</translation>
-    </message>
-    <message>
-        <source>第 %1 行，第 %2 列</source>
-        <translation>Row %1, column %2</translation>
-    </message>
-    <message>
-        <source>没有能打开帮助文件的程序。帮助文件在：
-%1</source>
-        <translation>No program can open the help file. The help file is at:
-%1</translation>
-    </message>
-    <message>
-        <source>没有能打开网页的浏览器。请复制下面的网址，在浏览器中打开：
-%1</source>
-        <translation>No browser can open the web page. Copy the address below and open it in a browser:
-%1</translation>
-    </message>
-    <message>
-        <source>已将网站的快捷方式建立在桌面上。</source>
-        <translation>The web site shortcuts have been created on the desktop.</translation>
+        <source>Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小</source>
+        <translation>Ctrl+click to paint knots, Alt+click to clear knots, right-click to toggle, wheel to change the knot size</translation>
     </message>
 </context>
 <context>

@@ -21,7 +21,7 @@ LayerListModel::LayerListModel(const TPlateModel &plate, QObject *parent)
     });
     connect(&plate, &TPlateModel::LayerChanged, this, [this](int index) {
         const QModelIndex row = this->index(index);
-        emit dataChanged(row, row, {Qt::DisplayRole});
+        emit dataChanged(row, row, {Qt::DisplayRole, KindRole, CutOutRole, HiddenRole});
     });
     connect(&plate, &TPlateModel::LayersReset, this, [this] {
         beginResetModel();
@@ -49,8 +49,15 @@ int LayerListModel::rowCount(const QModelIndex &parent) const
 
 QVariant LayerListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= plate_.LayerCount())
+    if (!index.isValid() || index.row() >= plate_.LayerCount())
         return {};
+    switch (role) {
+    case KindRole: return static_cast<int>(plate_.LayerKind(index.row()));
+    case CutOutRole: return plate_.LayerMode(index.row()).CutOut;
+    case HiddenRole: return plate_.LayerMode(index.row()).Hidden;
+    case Qt::DisplayRole: break;
+    default: return {};
+    }
     const TPlateLayer layer = plate_.LayerRecord(index.row());
     if (layer.Kind == lkText)
         return TextTag() + QLatin1Char(' ') + layer.Font.Text;

@@ -13,6 +13,13 @@ class LayerListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
+    // What a row's drawer reads besides its text.
+    enum Role {
+        KindRole = Qt::UserRole + 1, // TLayerKind
+        CutOutRole,                  // bool
+        HiddenRole,                  // bool
+    };
+
     explicit LayerListModel(const TPlateModel &plate, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -232,15 +232,12 @@ void TPlateDocument::EditKnot(int Column, int Row, int Edit)
     const int index = FPlate.LayerIndex();
     if (index < 0)
         return;
-    // Read in place: a copy of the raster held now would make the edit copy it whole.
-    const QImage &raster = FPlate.LayerBitmap(index);
-    const QPoint at = FPlate.LayerPosition(index);
-    const long long x = static_cast<long long>(Column) - at.x() - 1;
-    const long long y = static_cast<long long>(Row) - at.y() - 1;
-    if (x < 0 || y < 0 || x >= raster.width() || y >= raster.height())
+    const std::optional<QPoint> hit = FPlate.KnotPixel(index, Column, Row);
+    if (!hit)
         return;
-    const QPoint pixel(static_cast<int>(x), static_cast<int>(y));
-    const QRgb before = raster.pixel(pixel);
+    const QPoint pixel = *hit;
+    // Read in place: a copy of the raster held now would make the edit copy it whole.
+    const QRgb before = FPlate.LayerBitmap(index).pixel(pixel);
     Edit == kToggle ? FPlate.ToggleKnot(Column, Row) : FPlate.SetKnot(Column, Row, Edit == kClear);
     const QRgb after = FPlate.LayerBitmap(index).pixel(pixel);
     if (after == before)

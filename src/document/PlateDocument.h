@@ -25,8 +25,7 @@ public:
     ~TPlateDocument() override;
 
     const TPlateModel &Plate() const { return FPlate; }
-    // For showing the picture only: its signals and its picture. Change it through here.
-    TPlateModel &PlateForView() { return FPlate; }
+
     QUndoStack &UndoStack() { return FUndoStack; }
     knot::LayerListModel &LayerList() { return *FLayerList; }
 

@@ -163,8 +163,10 @@ void TPlateModel::SetPlateData(const TPlateGridData &Data)
         FDrawn = false;
     else
         Redraw(std::move(memory));
-    if (changed)
+    if (changed) {
         emit PlateDataChanged();
+        Announce(PlateChangeFlag::PlateData, FLayerIndex);
+    }
     Paint();
 }
 
@@ -580,6 +582,7 @@ void TPlateModel::AddFontLayer(const TKnotFontLayerData &Data)
     Refresh(std::move(memory), CurrentLayerKnots());
     emit LayerInserted(FLayerIndex);
     emit CurrentLayerChanged(FLayerIndex);
+    Announce(PlateChangeFlag::LayerList | PlateChangeFlag::CurrentLayer, FLayerIndex);
     Paint();
 }
 
@@ -605,6 +608,7 @@ void TPlateModel::AddImageLayer(const TKnotImageLayerData &Data, const QImage &S
     Refresh(std::move(memory), CurrentLayerKnots());
     emit LayerInserted(FLayerIndex);
     emit CurrentLayerChanged(FLayerIndex);
+    Announce(PlateChangeFlag::LayerList | PlateChangeFlag::CurrentLayer, FLayerIndex);
     Paint();
 }
 
@@ -628,6 +632,7 @@ void TPlateModel::SetFontLayerData(const TKnotFontLayerData &Data)
     FLayerEdited[static_cast<std::size_t>(FLayerIndex)] = false;
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     emit LayerChanged(FLayerIndex);
+    Announce(PlateChangeFlag::LayerRecord, FLayerIndex);
     Paint();
 }
 
@@ -657,6 +662,7 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
         FLayerEdited[layer] = false;
         Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
         emit LayerChanged(FLayerIndex);
+        Announce(PlateChangeFlag::LayerRecord, FLayerIndex);
         Paint();
         return;
     }
@@ -668,6 +674,7 @@ void TPlateModel::SetImageLayerData(const TKnotImageLayerData &Data)
     FLayerUnmade[static_cast<std::size_t>(FLayerIndex)] = QRegion();
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     emit LayerChanged(FLayerIndex);
+    Announce(PlateChangeFlag::LayerRecord, FLayerIndex);
     Paint();
 }
 
@@ -746,8 +753,10 @@ void TPlateModel::SetCurrent(int Value)
 {
     const int before = FLayerIndex;
     SelectLayer(Value);
-    if (FLayerIndex != before)
+    if (FLayerIndex != before) {
         emit CurrentLayerChanged(FLayerIndex);
+        Announce(PlateChangeFlag::CurrentLayer, FLayerIndex);
+    }
 }
 
 void TPlateModel::SelectLayer(int Value)
@@ -793,6 +802,7 @@ void TPlateModel::RemoveLayer(int Index)
     Refresh(std::move(memory), before);
     emit LayerRemoved(Index);
     emit CurrentLayerChanged(FLayerIndex);
+    Announce(PlateChangeFlag::LayerList | PlateChangeFlag::CurrentLayer, FLayerIndex);
     Paint();
 }
 
@@ -884,6 +894,7 @@ void TPlateModel::InsertLayer(int Index, const TPlateLayer &Layer)
     Refresh(std::move(memory), CurrentLayerKnots());
     emit LayerInserted(Index);
     emit CurrentLayerChanged(Index);
+    Announce(PlateChangeFlag::LayerList | PlateChangeFlag::CurrentLayer, Index);
     Paint();
 }
 
@@ -910,6 +921,9 @@ void TPlateModel::ReplaceLayer(int Index, const TPlateLayer &Layer)
     FLayerModes[index] = Layer.Mode;
     Refresh(std::move(memory), QRegion(before) + LayerKnots(index));
     emit LayerChanged(Index);
+    Announce(PlateChangeFlag::LayerRecord | PlateChangeFlag::LayerPlace | PlateChangeFlag::LayerKnots
+                 | PlateChangeFlag::LayerMode,
+             Index);
     Paint();
 }
 
@@ -942,6 +956,7 @@ void TPlateModel::WriteLayerPixels(int Index, std::span<const TRasterPixel> Pixe
     FLayerEdited[index] = true;
     Refresh(std::move(memory), knots);
     emit LayerChanged(Index);
+    Announce(PlateChangeFlag::LayerKnots, Index);
     Paint();
 }
 
@@ -961,6 +976,7 @@ void TPlateModel::SetLayerMode(int Index, const TLayerMode &Mode)
     FLayerModes[index] = Mode;
     Refresh(std::move(memory), LayerKnots(index));
     emit LayerChanged(Index);
+    Announce(PlateChangeFlag::LayerMode, Index);
     Paint();
 }
 
@@ -1036,6 +1052,7 @@ void TPlateModel::SetDesign(const TPlateDesign &Design)
     emit PlateDataChanged();
     emit LayersReset();
     emit CurrentLayerChanged(FLayerIndex);
+    Announce(kWholeDesign, FLayerIndex);
     Paint();
 }
 
@@ -1052,6 +1069,24 @@ QImage TPlateModel::OwnedRaster(QImage &Raster) const
 }
 
 // ---- Knot editing and moving --------------------------------------------------------
+
+void TPlateModel::Announce(knot::PlateChanges What, int Layer)
+{
+    emit Changed(knot::PlateChange{What, Layer});
+}
+
+std::optional<QPoint> TPlateModel::KnotPixel(int Index, int Column, int Row) const
+{
+    if (Index < 0 || Index >= LayerCount() || FLayerModes[static_cast<std::size_t>(Index)].Hidden)
+        return std::nullopt;
+    const QPoint at = LayerPosition(Index);
+    const QSize size = LayerSize(Index);
+    const long long x = static_cast<long long>(Column) - at.x() - 1;
+    const long long y = static_cast<long long>(Row) - at.y() - 1;
+    if (x < 0 || y < 0 || x >= size.width() || y >= size.height())
+        return std::nullopt;
+    return QPoint(static_cast<int>(x), static_cast<int>(y));
+}
 
 QPoint TPlateModel::PixelToKnot(QPoint P) const
 {
@@ -1080,15 +1115,11 @@ std::int32_t &TPlateModel::CurrentTop()
 
 QImage *TPlateModel::CurrentRaster(int Column, int Row, QPoint &Pixel)
 {
-    // A hidden layer counts for nothing, knot edits included.
-    if (FLayerIndex < 0 || FLayerModes[static_cast<std::size_t>(FLayerIndex)].Hidden)
+    const std::optional<QPoint> pixel = KnotPixel(FLayerIndex, Column, Row);
+    if (!pixel)
         return nullptr;
     QImage &raster = FLayerBitmaps[static_cast<std::size_t>(FLayerIndex)];
-    const long long c = static_cast<long long>(Column) - CurrentLeft();
-    const long long r = static_cast<long long>(Row) - CurrentTop();
-    if (c < 1 || c > raster.width() || r < 1 || r > raster.height())
-        return nullptr;
-    Pixel = QPoint(static_cast<int>(c - 1), static_cast<int>(r - 1));
+    Pixel = *pixel;
     MakeWholeLayer(static_cast<std::size_t>(FLayerIndex)); // an edited raster is kept whole
     return &raster;
 }
@@ -1125,6 +1156,7 @@ void TPlateModel::EditKnot(int Column, int Row, TKnotEdit Edit)
     FLayerEdited[static_cast<std::size_t>(FLayerIndex)] = true;
     Refresh(std::move(memory), knot);
     emit LayerChanged(FLayerIndex);
+    Announce(PlateChangeFlag::LayerKnots, FLayerIndex);
     Paint();
 }
 
@@ -1142,6 +1174,7 @@ void TPlateModel::MoveLayer(int DX, int DY)
     CurrentTop() = add(CurrentTop(), DY);
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     emit LayerChanged(FLayerIndex);
+    Announce(PlateChangeFlag::LayerPlace, FLayerIndex);
     Paint();
 }
 
@@ -1157,6 +1190,7 @@ void TPlateModel::CenterLayer()
     CurrentTop() = static_cast<std::int32_t>((static_cast<long long>(FPlateHeight) - raster.height()) / 2);
     Refresh(std::move(memory), QRegion(before) + CurrentLayerKnots());
     emit LayerChanged(FLayerIndex);
+    Announce(PlateChangeFlag::LayerPlace, FLayerIndex);
     Paint();
 }
 

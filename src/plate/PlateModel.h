@@ -2,6 +2,7 @@
 
 #include "layers/LayerRecords.h"
 #include "plate/KnotDrawing.h"
+#include "plate/PlateChange.h"
 #include "plate/PlateLayer.h"
 #include "plate/PlateLabels.h"
 #include "plate/PlateRecords.h"
@@ -13,6 +14,7 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -90,6 +92,9 @@ public:
 
     // Knot editing and layer moving.
     QPoint PixelToKnot(QPoint P) const;
+    // The pixel of a layer's raster that a plate knot (1-based column and row) lies on;
+    // none off the raster or for a hidden layer, which takes no knot edits. Makes nothing.
+    std::optional<QPoint> KnotPixel(int Index, int Column, int Row) const;
     void SetKnot(int Column, int Row, bool Clear);
     void ToggleKnot(int Column, int Row);
     void MoveLayer(int DX, int DY);
@@ -127,6 +132,8 @@ signals:
     void LayerChanged(int Index); // its record, position or raster
     void LayersReset();           // every layer may have changed (a whole design was set)
     void CurrentLayerChanged(int Index);
+    // Every completed change once, with what it touched: the one signal views refresh from.
+    void Changed(const knot::PlateChange &Change);
 
 private:
     // What a redraw must allocate, allocated before the plate changes (ReserveRedraw).
@@ -136,6 +143,7 @@ private:
     };
     enum class TKnotEdit { Set, Clear, Toggle };
 
+    void Announce(knot::PlateChanges What, int Layer);
     static int MarginFor(int Width, int Height, int KnotSize);
     QSize PictureSize() const;
     TRedrawMemory ReserveRedraw(int Width, int Height, QSize Picture);

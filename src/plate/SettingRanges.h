@@ -23,10 +23,10 @@ inline constexpr SettingRange KnotSize{1, 19, 11, 1};
 inline constexpr SettingRange FontSize{5, 220, 12, 1};
 inline constexpr SettingRange FontAngle{0, 360, 45, 45};
 inline constexpr SettingRange ImageAngle{0, 360, 0, 45};
-// The main window's two scale fields; the adjustment dialog and the command line
-// allow smaller scales.
-inline constexpr SettingRange LayerScale{10, 400, 100, 10};
+// A picture layer's scales: the adjustment dialog's, the command line's and design files'
+// range; the main window's fields keep the same range with a coarser step.
 inline constexpr SettingRange EffectScale{5, 400, 100, 1};
+inline constexpr SettingRange LayerScale{EffectScale.minimum, EffectScale.maximum, EffectScale.initial, 10};
 inline constexpr SettingRange ColorAdjustment{-100, 100, 0, 1}; // red, green, blue, brightness, contrast, saturation
 inline constexpr SettingRange Threshold{0, 255, 0, 1};
 // A layer's column and row as the command line takes them (the plate itself takes any).

@@ -81,12 +81,16 @@ void FitMainWindowCaptions(Ui::TfrmMain &ui)
         for (QWidget *w : after)
             w->move(w->x() - by, w->y());
     };
-    narrow(ui.edtFontSize, {ui.udFontSize, ui.chkFontBold, ui.chkFontVertical});
+    narrow(ui.edtFontSize, {ui.udFontSize, ui.chkFontBold});
     narrow(ui.edtFontAngle, {ui.udFontAngle, ui.chkFontCutOut});
     AlignCaptionRows({ui.Label8, ui.Label9, ui.Label10},
                      {{ui.Label8, ui.cbxFontName},
-                      {ui.Label9, ui.edtFontSize, ui.udFontSize, ui.chkFontBold, ui.chkFontVertical},
+                      {ui.Label9, ui.edtFontSize, ui.udFontSize, ui.chkFontBold},
                       {ui.Label10, ui.edtFontAngle, ui.udFontAngle, ui.chkFontCutOut}});
+    // The row below has the vertical box alone, under the boxes above it.
+    ui.chkFontVertical->setGeometry(ui.chkFontCutOut->x(), ui.chkFontVertical->y(),
+                                    std::max(ui.chkFontVertical->width(), ui.chkFontVertical->sizeHint().width()),
+                                    ui.chkFontVertical->height());
     AlignCaptionRows({ui.Label11, ui.Label12},
                      {{ui.Label11, ui.edtImageAngle, ui.udImageAngle, ui.btnMoreSet},
                       {ui.Label12, ui.edtRateWidth, ui.udRateWidth, ui.Label15, ui.Label13, ui.edtRateHeight,

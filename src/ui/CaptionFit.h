@@ -8,7 +8,7 @@ namespace Ui {
 class TfrmMain;
 }
 
-// The windows' controls sit where their Chinese captions put them. English captions
+// The windows' controls sit where their first captions put them. The captions as drawn
 // are wider in places; these move the controls so that every caption shows whole.
 namespace knot {
 
@@ -22,7 +22,8 @@ void AlignCaptionRows(std::initializer_list<QWidget *> Labels,
 // Widens each control to its caption, where the control has room to its right.
 void WidenToCaption(std::initializer_list<QWidget *> Controls);
 
-// The main window's own rows, for captions in English.
+// The main window's own rows, in either language: the Song face's Chinese captions are
+// wider than the rows were first drawn for, too.
 void FitMainWindowCaptions(Ui::TfrmMain &ui);
 
 } // namespace knot

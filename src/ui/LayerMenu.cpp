@@ -47,9 +47,7 @@ TLayerMenu::TLayerMenu(QWidget &window, QMenuBar &menuBar, const TPlateModel &pl
     FDelete = add("actDeleteLayer", tr("删除(&D)"), tr("删除当前图层（可以撤销）"));
     plain(FDelete, std::move(handlers.Delete));
 
-    connect(&plate, &TPlateModel::CurrentLayerChanged, this, &TLayerMenu::ShowCurrentLayer);
-    connect(&plate, &TPlateModel::LayerChanged, this, &TLayerMenu::ShowCurrentLayer);
-    connect(&plate, &TPlateModel::LayersReset, this, &TLayerMenu::ShowCurrentLayer);
+    connect(&plate, &TPlateModel::Changed, this, &TLayerMenu::ShowCurrentLayer);
     ShowCurrentLayer();
 }
 

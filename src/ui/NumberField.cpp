@@ -4,6 +4,7 @@
 #include "ui/TypedCharacter.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include <climits>
 
@@ -13,6 +14,9 @@ bool SwallowsNumberKey(const QKeyEvent *Key, int Minimum)
 {
     if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab)
         return false; // focus moves on; the field never sees it
+    // Selecting the text to type over it, and copying it, change nothing the filter guards.
+    if (Key->matches(QKeySequence::SelectAll) || Key->matches(QKeySequence::Copy))
+        return false;
     const char16_t c = TypedCharacter(Key);
     if (c == 0 || c == u'\r' || c == u'\b' || (c >= u'0' && c <= u'9'))
         return false;

@@ -45,7 +45,12 @@ int TOwnerDrawListBox::count() const
 
 QString TOwnerDrawListBox::ItemText(int Index) const
 {
-    return model() ? model()->index(Index, 0).data().toString() : QString();
+    return ItemData(Index, Qt::DisplayRole).toString();
+}
+
+QVariant TOwnerDrawListBox::ItemData(int Index, int Role) const
+{
+    return model() ? model()->index(Index, 0).data(Role) : QVariant();
 }
 
 QRect TOwnerDrawListBox::ItemRect(int Index) const

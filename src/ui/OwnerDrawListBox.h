@@ -22,6 +22,7 @@ public:
 
     int count() const;
     QString ItemText(int Index) const;
+    QVariant ItemData(int Index, int Role) const;
     QRect ItemRect(int Index) const;
 
     // The selected row, -1 for none; setting it raises no click.

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "platform/Raster.h"
 
 #include <algorithm>
@@ -42,7 +44,7 @@ TPlateGrid::TPlateGrid(QWidget *parent) : QWidget(parent)
     setFixedSize(0, 0);
 }
 
-void TPlateGrid::SetPlate(TPlateModel *Plate)
+void TPlateGrid::SetPlate(const TPlateModel *Plate)
 {
     disconnect(FPictureConnection);
     FPlate = Plate;
@@ -191,7 +193,7 @@ void TPlateGrid::ZoomOut()
     SetZoom(knot::PlateZoom::StepDown(FPercent));
 }
 
-void TPlateGrid::FitWindow()
+void TPlateGrid::FitWindow(int Largest)
 {
     QScrollArea *area = ScrollArea();
     if (!FPlate || !area)
@@ -204,7 +206,7 @@ void TPlateGrid::FitWindow()
     }
     const TPlateGridData data = FPlate->PlateData();
     int fit = knot::PlateZoom::kMinPercent;
-    for (int p = knot::PlateZoom::kMaxPercent; p > knot::PlateZoom::kMinPercent; --p) {
+    for (int p = std::min(Largest, knot::PlateZoom::kMaxPercent); p > knot::PlateZoom::kMinPercent; --p) {
         const QSize view = knot::PlateZoom(data.Width, data.Height, data.KnotSize, FPlate->Margin(), p).ViewSize();
         if (view.width() <= room.width() && view.height() <= room.height()) {
             fit = p;

@@ -36,8 +36,8 @@ public:
     explicit TPlateGrid(QWidget *parent = nullptr);
 
     // The plate shown; it must outlive this widget or be replaced first.
-    void SetPlate(TPlateModel *Plate);
-    TPlateModel *Plate() const { return FPlate; }
+    void SetPlate(const TPlateModel *Plate);
+    const TPlateModel *Plate() const { return FPlate; }
 
     // The zoom in percent. Zooming keeps the picture point under Anchor (widget pixels)
     // where it is on screen when the widget lies in a scroll area; without an anchor, the
@@ -48,7 +48,8 @@ public:
     void SetZoom(int Percent, QPoint Anchor);
     void ZoomIn();
     void ZoomOut();
-    void FitWindow(); // the largest zoom at which the whole plate shows in the scroll area
+    // The largest zoom, up to Largest, at which the whole plate shows in the scroll area.
+    void FitWindow(int Largest = knot::PlateZoom::kMaxPercent);
     void ActualSize() { SetZoom(100); }
 
     // Windows virtual-key codes of the arrow keys, which the handlers receive.
@@ -85,7 +86,7 @@ private:
     QScrollArea *ScrollArea() const;
     QPoint VisibleMiddle() const;
 
-    QPointer<TPlateModel> FPlate;
+    QPointer<const TPlateModel> FPlate;
     QMetaObject::Connection FPictureConnection;
     int FPercent = 100;
     knot::PlateZoom FZoom;

@@ -5,6 +5,7 @@
 #include "ui/AboutBox.h"
 #include "ui/Application.h"
 #include "ui/Edition.h"
+#include "ui/Shell.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -116,6 +118,28 @@ private slots:
     {
         CloseWindow();
         QVERIFY(QDir(Desktop()).removeRecursively());
+    }
+
+    // The help shows in the program's own window even where the desktop has a program for
+    // text files: a desktop may hand it to nothing visible, or to an editor.
+    void helpShowsInTheProgramsOwnWindow()
+    {
+        const QString text = QStringLiteral("结艺字版 使用说明\n");
+        QFile help(knot::AppFilePath(QStringLiteral("Help.txt")));
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.write(text.toUtf8());
+        help.close();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+        TfrmMain withHelp;
+        withHelp.show();
+        QTest::mouseClick(withHelp.findChild<QPushButton *>(QStringLiteral("btnHelp")), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        help.remove();
+        QCOMPARE(browser.urls, QList<QUrl>());
+        auto *shown = withHelp.findChild<QPlainTextEdit *>(QStringLiteral("memHelp"));
+        QVERIFY(shown);
+        QVERIFY(shown->window()->isVisible());
+        QCOMPARE(shown->toPlainText(), text);
     }
 
     void linkLabelsLightUpUnderThePointer()

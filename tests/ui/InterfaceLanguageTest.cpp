@@ -139,11 +139,19 @@ private slots:
         QCOMPARE(WithChinese(texts), QStringList());
     }
 
-    // The captions are wider in English; each still shows whole, inside its parent and
-    // clear of its neighbours.
-    void englishCaptionsShowWhole()
+    // Each caption shows whole, inside its parent and clear of its neighbours: the English
+    // ones are wider, and the Chinese Song face is wider than the rows were drawn for.
+    void captionsShowWhole_data()
     {
-        const InterfaceLanguage english(*qApp, UiLanguage::English);
+        QTest::addColumn<bool>("english");
+        QTest::newRow("English") << true;
+        QTest::newRow("Chinese") << false;
+    }
+
+    void captionsShowWhole()
+    {
+        QFETCH(bool, english);
+        const InterfaceLanguage shown(*qApp, english ? UiLanguage::English : UiLanguage::Chinese);
         TApplication::UseUiFont();
         knot::test::MainWindowFixture main;
         main.OpenWindow();
@@ -162,7 +170,9 @@ private slots:
                 if (!w->geometry().contains(*text))
                     faults << name + QStringLiteral(" is cut");
                 if (!w->parentWidget()->rect().contains(*text) || !w->parentWidget()->rect().contains(w->geometry()))
-                    faults << name + QStringLiteral(" leaves its parent");
+                    faults << name + QStringLiteral(" leaves its parent (%1 wide) at %2")
+                                         .arg(w->parentWidget()->width())
+                                         .arg(std::max(text->right(), w->geometry().right()));
                 for (QWidget *other : w->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                     if (other != w && !other->isWindow() && text->intersects(other->geometry()))
                         faults << name + QStringLiteral(" runs into ") + other->objectName();

@@ -8,6 +8,7 @@
 #include "ui/ImageEffectDialog.h"
 #include "layers/ImageEffect.h"
 #include "ui/OwnerDrawListBox.h"
+#include "ui/PlateGrid.h"
 #include "ui/Shell.h"
 #include "ui/UpDown.h"
 
@@ -907,7 +908,8 @@ private slots:
             const QRect fields = Get<QWidget>("Panel3")->geometry();
             const QRect deleteButton = Get<QWidget>("Panel2")->geometry();
             QVERIFY(!fields.intersects(deleteButton));
-            QVERIFY(List()->height() >= List()->minimumSizeHint().height());
+            QVERIFY(List()->height() >= List()->minimumHeight());
+            QVERIFY(List()->height() >= 3 * List()->ItemHeight());
             QCOMPARE(group->geometry().bottom() + 1, buttons->y() - 4);
             QVERIFY(column->verticalScrollBar()->isVisible());
             QCOMPARE(column->geometry().bottom() + 1, Get<QWidget>("stbMain")->y()); // down to the status bar
@@ -1012,9 +1014,9 @@ private slots:
         QCOMPARE(Edit("edtRateHeight")->text(), QString::number(after.RateHeight));
     }
 
-    // The dialog allows what the fields cannot show (unequal scales under the window's
-    // lock, scales below 10 %): the fields show the layer as a selection does, and a
-    // field the user did not touch keeps the layer's value.
+    // The dialog may set what the window's lock does not allow (unequal scales) and scales
+    // as small as 5 %: the fields show the layer as a selection does, the lock comes off,
+    // and a field the user did not touch keeps the layer's value.
     void theFieldsShowWhatTheDialogSet_data()
     {
         QTest::addColumn<int>("rateWidth");
@@ -1022,7 +1024,7 @@ private slots:
         QTest::addColumn<QString>("shownWidth");
         QTest::addColumn<QString>("shownHeight");
         QTest::newRow("unequal under the lock") << 120 << 80 << QStringLiteral("120") << QStringLiteral("80");
-        QTest::newRow("below the fields' range") << 5 << 7 << QStringLiteral("10") << QStringLiteral("10");
+        QTest::newRow("the smallest scales") << 5 << 7 << QStringLiteral("5") << QStringLiteral("7");
     }
 
     void theFieldsShowWhatTheDialogSet()
@@ -1057,7 +1059,7 @@ private slots:
     }
 
     // A typed value out of range stays in its field while the layer keeps the last value in
-    // range; showing the layer's fields again shows what is in effect.
+    // range; once the field loses the focus it shows what is in effect.
     void selectingALayerShowsTheValuesInEffect_data()
     {
         QTest::addColumn<bool>("image");
@@ -1082,9 +1084,15 @@ private slots:
             AddImage(WriteHalfBlackBmp(QDir(dir.path()), QStringLiteral("shown.bmp"), 4, 4));
         else
             AddText(QStringLiteral("字"));
+        // A closed file dialog leaves no window active on the offscreen platform.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        Edit(field.toLatin1().constData())->setFocus();
+        QVERIFY(Edit(field.toLatin1().constData())->hasFocus());
         Retype(field.toLatin1().constData(), typed);
         QCOMPARE(Edit(field.toLatin1().constData())->text(), typed);
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(0));
+        QVERIFY(!Edit(field.toLatin1().constData())->hasFocus());
         QCOMPARE(Edit(field.toLatin1().constData())->text(), shown);
     }
 

@@ -1,18 +1,23 @@
 // A seeded stream of random user actions on the real window: keys and clicks on every
 // control, list gestures, mouse gestures on the plate with every button and key, the
-// wheel, the adjustment dialog, undo and redo. After every action the window must still
-// show the plate as it is: the list names its layers in order, the selected row is the
-// current layer, the fields show the current layer's values, and no error box came from
-// anything but bad input.
+// wheel, the adjustment dialog, the menus, a new design, undo and redo. After every action
+// the window must still show the plate as it is: the list names its layers in order, the
+// selected row is the current layer, every field, box and menu check shows the plate's or
+// the current layer's value, and no error box came from anything but bad input.
 #include "UiTestSupport.h"
 #include "document/LayerListModel.h"
 #include "platform/Raster.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/OwnerDrawListBox.h"
+#include "ui/ColorBox.h"
+#include "ui/FontNameBox.h"
+#include "ui/PlateGrid.h"
 #include "ui/UpDown.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
@@ -49,6 +54,7 @@ class MonkeyTest : public QObject {
     QStringList faults;          // error boxes that bad input does not explain
     QStringList pictures;        // good and broken picture files to load
     QString done;                // what the last action did, for the failure message
+    bool newDesign = false;      // the last action put a new design in place
 
     int Pick(int lo, int hi) { return lo + static_cast<int>(gen() % static_cast<unsigned>(hi - lo + 1)); }
 
@@ -62,6 +68,10 @@ class MonkeyTest : public QObject {
     {
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            if (QAbstractButton *discard = box->button(QMessageBox::Discard)) { // unsaved work before 新建
+                discard->click();
+                return;
+            }
             if (!FromBadInput(box->text()))
                 faults << box->text();
             box->buttons().constFirst()->click();
@@ -106,7 +116,7 @@ class MonkeyTest : public QObject {
             w->activateWindow();
             QApplication::processEvents();
         }
-        const int kind = Pick(0, 17);
+        const int kind = Pick(0, 22);
         done = QStringLiteral("action kind %1").arg(kind);
         switch (kind) {
         case 0: { // typing into a numeric field
@@ -222,10 +232,43 @@ class MonkeyTest : public QObject {
         case 16:
             QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
             break;
-        default:
+        case 17:
             QTest::keyClick(w.get(), Pick(0, 1) ? Qt::Key_Y : Qt::Key_Z,
                             Pick(0, 1) ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
             break;
+        case 18: { // the 图层 menu
+            const char *actions[] = {"actCutOutLayer", "actHideLayer", "actAddBlankLayer"};
+            auto *action = Get<QAction>(actions[Pick(0, 2)]);
+            if (action->isEnabled())
+                action->trigger();
+            break;
+        }
+        case 19:
+            if (Pick(0, 3) == 0) {
+                Get<QAction>("actNew")->trigger();
+                newDesign = w->Plate().LayerCount() == 0;
+            }
+            break;
+        case 20: { // a page's boxes
+            const char *boxes[] = {"chkFontCutOut", "chkImageCutOut", "chkFontVertical"};
+            auto *check = Get<QCheckBox>(boxes[Pick(0, 2)]);
+            if (check->isVisible() && check->isEnabled())
+                QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+            break;
+        }
+        case 21: { // an eye in the list
+            const int rows = list->count();
+            if (rows > 0) {
+                const QRect row = list->ItemRect(Pick(0, rows - 1));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 8, row.center().y()));
+            }
+            break;
+        }
+        default: { // the zoom
+            const char *actions[] = {"actZoomIn", "actZoomOut", "actFitWindow", "actActualSize"};
+            Get<QAction>(actions[Pick(0, 3)])->trigger();
+            break;
+        }
         }
     }
 
@@ -238,7 +281,9 @@ class MonkeyTest : public QObject {
         for (int i = 0; i < plate.LayerCount(); ++i) {
             const TPlateLayer layer = plate.Layer(i);
             const QString name = layer.Kind == lkText ? knot::LayerListModel::TextTag() + QLatin1Char(' ') + layer.Font.Text
-                                                      : knot::LayerListModel::ImageTag() + QLatin1Char(' ') + layer.File.Name;
+                                                      : knot::LayerListModel::ImageTag() + QLatin1Char(' ')
+                                                            + (layer.File.Name.isEmpty() ? QStringLiteral("（空白）")
+                                                                                         : layer.File.Name);
             QCOMPARE(list->ItemText(i), name);
         }
         QCOMPARE(list->ItemIndex(), plate.LayerIndex());
@@ -247,21 +292,41 @@ class MonkeyTest : public QObject {
         QCOMPARE(Get<TUpDown>("udHeight")->Position(), settings.Height);
         QCOMPARE(Get<TUpDown>("udKnotSize")->Position(), settings.KnotSize);
         QCOMPARE(Get<QPushButton>("btnDeleteLayer")->isEnabled(), plate.LayerCount() > 0);
-        if (plate.LayerIndex() < 0)
+        QCOMPARE(Get<TColorBox>("clrbxBack")->Selected(), settings.BackColor);
+        QCOMPARE(Get<TColorBox>("clrbxFace")->Selected(), settings.FaceColor);
+        QCOMPARE(Get<QLabel>("lblZoom")->text(), QStringLiteral("%1%").arg(Get<TPlateGrid>("PlateGrid")->Zoom()));
+        const TLayerMode mode = plate.LayerIndex() >= 0 ? plate.LayerMode(plate.LayerIndex()) : TLayerMode{};
+        QCOMPARE(Get<QAction>("actCutOutLayer")->isChecked(), mode.CutOut);
+        QCOMPARE(Get<QAction>("actHideLayer")->isChecked(), mode.Hidden);
+        if (plate.LayerIndex() < 0) {
+            QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
+            if (newDesign) { // every box as the next text layer takes it
+                QVERIFY(!Get<QCheckBox>("chkFontCutOut")->isChecked());
+                QVERIFY(!Get<QCheckBox>("chkFontBold")->isChecked());
+                QVERIFY(!Get<QCheckBox>("chkFontVertical")->isChecked());
+            }
             return;
-        const TPlateLayer current = plate.Layer(plate.LayerIndex());
+        }
+        const TPlateLayer current = plate.LayerRecord(plate.LayerIndex());
         if (current.Kind == lkImage) {
             QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsImage"));
             QCOMPARE(Get<TUpDown>("udImageAngle")->Position(), current.Image.Angle);
-            if (current.Image.RateWidth >= 10)
-                QCOMPARE(Get<TUpDown>("udRateWidth")->Position(), current.Image.RateWidth);
-            if (current.Image.RateHeight >= 10)
-                QCOMPARE(Get<TUpDown>("udRateHeight")->Position(), current.Image.RateHeight);
+            QCOMPARE(Get<TUpDown>("udRateWidth")->Position(), current.Image.RateWidth);
+            QCOMPARE(Get<TUpDown>("udRateHeight")->Position(), current.Image.RateHeight);
+            // What is typed stays while the field has the focus; after, the value in effect.
+            if (!Get<QLineEdit>("edtRateWidth")->hasFocus())
+                QCOMPARE(Get<QLineEdit>("edtRateWidth")->text(), QString::number(current.Image.RateWidth));
+            if (Get<QCheckBox>("chkLockRate")->isChecked())
+                QCOMPARE(current.Image.RateWidth, current.Image.RateHeight);
+            QCOMPARE(Get<QCheckBox>("chkImageCutOut")->isChecked(), mode.CutOut);
         } else {
             QCOMPARE(Get<QStackedWidget>("pgcLayer")->currentWidget(), Get<QWidget>("tsFont"));
             QCOMPARE(Get<TUpDown>("udFontSize")->Position(), current.Font.FontSize);
             QCOMPARE(Get<TUpDown>("udFontAngle")->Position(), current.Font.Angle);
             QCOMPARE(Get<QCheckBox>("chkFontBold")->isChecked(), current.Font.Bold);
+            QCOMPARE(Get<QCheckBox>("chkFontVertical")->isChecked(), current.Font.Vertical);
+            QCOMPARE(Get<QCheckBox>("chkFontCutOut")->isChecked(), mode.CutOut);
+            QCOMPARE(Get<TFontNameBox>("cbxFontName")->SelectedFamily(), current.Font.FontName);
         }
         Q_UNUSED(action);
     }
@@ -302,6 +367,7 @@ private slots:
         int undone = 0;
         for (int action = 0; action < actions; ++action) {
             const int stepBefore = w->Document().UndoStack().index();
+            newDesign = false;
             Act();
             undone += w->Document().UndoStack().index() < stepBefore ? 1 : 0;
             CheckInStep(action);

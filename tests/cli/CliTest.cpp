@@ -2,6 +2,7 @@
 #include "chart/ChartPainter.h"
 #include "layers/PictureFile.h"
 #include "plate/PlateModel.h"
+#include "platform/FontDescription.h"
 #include "platform/Raster.h"
 #include "support/HanText.h"
 #include "support/LanguageEnvironment.h"
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace knot;
 
@@ -87,6 +90,7 @@ TEST_F(CliTest, RendersTheSamePlateAsTheModel)
     plate.CenterLayer();
     TKnotFontLayerData text;
     text.Text = QStringLiteral("福");
+    text.FontName = StartingFontFamily();
     text.FontSize = 10;
     text.Left = -2;
     text.Top = 3;
@@ -185,7 +189,7 @@ TEST_F(CliTest, FailuresLeaveNoOutputAndSayWhy)
               (QStringList{QStringLiteral("broken.jpg"), QStringLiteral("plate.jpg")}));
 }
 
-TEST_F(CliTest, HelpAndFonts)
+TEST_F(CliTest, HelpListsEveryOption)
 {
     const CliRun help = Cli({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
@@ -195,12 +199,6 @@ TEST_F(CliTest, HelpAndFonts)
                                "--flop", "--dither", "--left", "--top", "--center", "--text", "--font", "--font-size",
                                "--bold", "fonts"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
-    // Families under their names in the locale's language.
-    const CliRun fonts = Cli({QStringLiteral("fonts")});
-    EXPECT_EQ(fonts.exitCode, 0);
-    EXPECT_TRUE(fonts.out.contains(QStringLiteral("文泉驿正黑"))) << fonts.out.toStdString();
-    const CliRun englishFonts = Cli({QStringLiteral("fonts")}, EnglishEnvironment());
-    EXPECT_TRUE(englishFonts.out.contains(QLatin1String("WenQuanYi Zen Hei"))) << englishFonts.out.toStdString();
 }
 
 // Any locale that is not Chinese gets English: the help, and a usage error that still
@@ -252,6 +250,7 @@ TEST_F(CliTest, DesignFilesRenderAndCarryOn)
     expected.AddImageLayer(image, LoadPictureFile(source));
     TKnotFontLayerData text;
     text.Text = QStringLiteral("福");
+    text.FontName = StartingFontFamily();
     expected.AddFontLayer(text);
     expected.CenterLayer();
     text.Text = QStringLiteral("寿");
@@ -278,33 +277,41 @@ TEST_F(CliTest, DesignOptionsRefuseWhatTheyCannotUse)
     EXPECT_FALSE(QFile::exists(Path("b.bmp")));
 }
 
-// A family that is not installed is named on standard error, the default is used, and the
-// plate is still made; an installed family and none at all give no warning.
-TEST_F(CliTest, WarnsWhenTheFontIsNotInstalled)
+// With no --font the plate is drawn in the face the designer starts on, so both programs draw
+// the same plate. A family is found by any of its names, in any locale: no false warning. A
+// family that is not installed is named on standard error and the starting face is used.
+TEST_F(CliTest, FontsByAnyNameAndTheDesignersStartingFace)
 {
-    const QString output = Path("plate.bmp");
-    // Our own lines only: Qt may add a note of its own about the environment.
-    const auto ours = [](const QString &err) {
-        return err.split(QLatin1Char('\n')).filter(QStringLiteral("knotplate-cli"));
-    };
-    const auto render = [&](const QStringList &font) {
-        return Cli(QStringList{QStringLiteral("render"), QStringLiteral("-o"), output, QStringLiteral("--text"),
-                               QStringLiteral("福")}
-                   + font);
-    };
-    const CliRun missing = render({QStringLiteral("--font"), QStringLiteral("No Such Family 123")});
-    ASSERT_EQ(missing.exitCode, 0) << missing.err.toStdString();
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("No Such Family 123"))) << missing.err.toStdString();
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("未安装"))) << missing.err.toStdString();
-    EXPECT_EQ(ours(missing.err).size(), 1);
-    const QImage withMissing = LoadPictureFile(output);
+    ASSERT_EQ(StartingFontFamily(), QStringLiteral("AR PL UMing CN"));
+    for (const QString &locale : {QStringLiteral("zh_CN.UTF-8"), QStringLiteral("C.UTF-8")}) {
+        SCOPED_TRACE(locale.toStdString());
+        const auto render = [&](const QStringList &font) {
+            const QString output = Path("plate.png");
+            const CliRun run = Cli(QStringList{QStringLiteral("render"), QStringLiteral("-o"), output,
+                                               QStringLiteral("--text"), QStringLiteral("福永")}
+                                       + font,
+                                   LocaleEnvironment(locale));
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            return std::pair(LoadPictureFile(output), run.err);
+        };
+        const auto [standard, standardErr] = render({});
+        EXPECT_EQ(standardErr, QString());
+        const auto [song, songErr] = render({QStringLiteral("--font"), QStringLiteral("AR PL UMing CN")});
+        EXPECT_EQ(songErr, QString());
+        EXPECT_EQ(standard, song);
 
-    const CliRun standard = render({});
-    ASSERT_EQ(standard.exitCode, 0);
-    EXPECT_EQ(ours(standard.err), QStringList());
-    EXPECT_EQ(LoadPictureFile(output), withMissing); // the default family drew both
+        const auto [zenHei, zenHeiErr] = render({QStringLiteral("--font"), QStringLiteral("WenQuanYi Zen Hei")});
+        EXPECT_EQ(zenHeiErr, QString());
+        EXPECT_NE(zenHei, standard);
+        for (const QString &name : {QStringLiteral("文泉驿正黑"), QStringLiteral("文泉驛正黑"), QStringLiteral("wenquanyi zen hei")}) {
+            const auto [byName, byNameErr] = render({QStringLiteral("--font"), name});
+            EXPECT_EQ(byNameErr, QString()) << name.toStdString();
+            EXPECT_EQ(byName, zenHei) << name.toStdString();
+        }
 
-    const CliRun installed = render({QStringLiteral("--font"), QStringLiteral("AR PL UMing CN")});
-    ASSERT_EQ(installed.exitCode, 0);
-    EXPECT_EQ(ours(installed.err), QStringList());
+        const auto [missing, missingErr] = render({QStringLiteral("--font"), QStringLiteral("No Such Family 123")});
+        EXPECT_EQ(missingErr.count(u'\n'), 1) << missingErr.toStdString();
+        EXPECT_TRUE(missingErr.contains(QStringLiteral("No Such Family 123"))) << missingErr.toStdString();
+        EXPECT_EQ(missing, standard);
+    }
 }

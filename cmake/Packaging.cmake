@@ -20,19 +20,15 @@ set(KNOTPLATE_DEBIAN_BINARY ${PROJECT_BINARY_DIR}/debian)
 # Not CMAKE_INSTALL_DOCDIR: that is named after the project, and Debian wants the package's name.
 set(KNOTPLATE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/knotplate)
 
-# Debian wants the changelog and manual pages gzipped; -n leaves out the time stamp, so the
-# package is reproducible.
-configure_file(${KNOTPLATE_DEBIAN_SOURCE}/knotplate.1.in ${KNOTPLATE_DEBIAN_BINARY}/knotplate.1 @ONLY)
+# Debian wants the changelog gzipped; -n leaves out the time stamp, so the package is
+# reproducible. (The manual pages are written by knotplate-cli: src/CMakeLists.txt.)
 add_custom_command(
-  OUTPUT ${KNOTPLATE_DEBIAN_BINARY}/changelog.gz ${KNOTPLATE_DEBIAN_BINARY}/knotplate.1.gz
-  COMMAND sh -c "gzip -9n <\"$1\" >changelog.gz && gzip -9n <knotplate.1 >knotplate.1.gz"
-          sh ${KNOTPLATE_DEBIAN_SOURCE}/changelog
-  DEPENDS ${KNOTPLATE_DEBIAN_SOURCE}/changelog ${KNOTPLATE_DEBIAN_BINARY}/knotplate.1
-  WORKING_DIRECTORY ${KNOTPLATE_DEBIAN_BINARY}
+  OUTPUT ${KNOTPLATE_DEBIAN_BINARY}/changelog.gz
+  COMMAND sh -c "mkdir -p \"$2\" && gzip -9n <\"$1\" >\"$2/changelog.gz\""
+          sh ${KNOTPLATE_DEBIAN_SOURCE}/changelog ${KNOTPLATE_DEBIAN_BINARY}
+  DEPENDS ${KNOTPLATE_DEBIAN_SOURCE}/changelog
   VERBATIM)
-add_custom_target(knotplate_debian_docs ALL
-  DEPENDS ${KNOTPLATE_DEBIAN_BINARY}/changelog.gz ${KNOTPLATE_DEBIAN_BINARY}/knotplate.1.gz)
-install(FILES ${KNOTPLATE_DEBIAN_BINARY}/knotplate.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+add_custom_target(knotplate_debian_docs ALL DEPENDS ${KNOTPLATE_DEBIAN_BINARY}/changelog.gz)
 install(FILES ${KNOTPLATE_DEBIAN_SOURCE}/copyright ${KNOTPLATE_DEBIAN_BINARY}/changelog.gz
         DESTINATION ${KNOTPLATE_DOC_DIR})
 

@@ -30,11 +30,20 @@ offered=$(bash -c 'source "$1"; COMP_WORDS=(knotplate-cli render --wid); COMP_CW
   sh "$completion")
 [ "$offered" = $'--width\nyellow' ] || { echo "check-install: the completion offered: $offered" >&2; exit 1; }
 zgrep -q '^\.B \\-\\-width' "$prefix/share/man/man1/knotplate-cli.1.gz"
-# The page in English where man looks first, the Chinese one for Chinese locales.
 zgrep -q '^\.B \\-\\-width' "$prefix/share/man/zh_CN/man1/knotplate-cli.1.gz"
-! LC_ALL=C.UTF-8 zgrep -qP '\p{Han}' "$prefix/share/man/man1/knotplate-cli.1.gz" || { echo "check-install: Chinese in the English page" >&2; exit 1; }
-LC_ALL=C.UTF-8 zgrep -qP '\p{Han}' "$prefix/share/man/zh_CN/man1/knotplate-cli.1.gz" || { echo "check-install: the Chinese page is not Chinese" >&2; exit 1; }
-
+# Each program's page in English where man looks first, in Chinese for Chinese locales,
+# its headings too.
+for program in knotplate-cli knotplate; do
+  english=$prefix/share/man/man1/$program.1.gz chinese=$prefix/share/man/zh_CN/man1/$program.1.gz
+  ! LC_ALL=C.UTF-8 zgrep -qP '\p{Han}' "$english" || { echo "check-install: Chinese in the English page of $program" >&2; exit 1; }
+  zgrep -q '^\.SH DESCRIPTION$' "$english" || { echo "check-install: no DESCRIPTION in the English page of $program" >&2; exit 1; }
+  zgrep -q '^\.SH 描述$' "$chinese" || { echo "check-install: the Chinese page of $program is not Chinese" >&2; exit 1; }
+done
+# --version from both programs, with no display at all.
+for program in knotplate knotplate-cli; do
+  version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL=C.UTF-8 "$prefix/bin/$program" --version)
+  [[ $version == "$program (KnotPlate) "*"GPL version 3 or later"* ]] || { echo "check-install: $program --version said: $version" >&2; exit 1; }
+done
 export QT_QPA_PLATFORM=offscreen
 "$prefix/bin/knotplate-cli" render -o "$root/plate.png" --width 12 --height 10 --knot-size 5 --text 福 >/dev/null
 [ -s "$root/plate.png" ]

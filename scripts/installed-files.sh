@@ -5,7 +5,8 @@ installed_files=(
   bin/knotplate bin/knotplate-cli share/knotplate/Help.txt share/knotplate/Help.en.txt
   share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/mime/packages/$id.xml
   share/icons/hicolor/scalable/apps/$id.svg
-  share/man/man1/knotplate-cli.1.gz share/man/zh_CN/man1/knotplate-cli.1.gz share/man/man1/knotplate.1.gz
+  share/man/man1/knotplate-cli.1.gz share/man/zh_CN/man1/knotplate-cli.1.gz
+  share/man/man1/knotplate.1.gz share/man/zh_CN/man1/knotplate.1.gz
   share/bash-completion/completions/knotplate-cli
   share/doc/knotplate/copyright share/doc/knotplate/changelog.gz
 )

@@ -18,6 +18,7 @@ packages=(
   desktop-file-utils appstream shared-mime-info  # checking the installed desktop entry, metainfo and file type
   dpkg-dev lintian  # building the Debian package (dpkg-shlibdeps) and checking it
   clang libclang-rt-dev llvm  # the fuzz targets: libFuzzer and the sanitizers' runtimes, llvm-symbolizer for their reports
+  locales  # the tests run the programs under a Chinese locale too
 )
 
 missing=()
@@ -25,7 +26,10 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# The Chinese locale the tests run the programs under, made once.
+has_chinese_locale() { locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; }
+
+if [ ${#missing[@]} -eq 0 ] && has_chinese_locale; then
   exit 0
 fi
 
@@ -34,11 +38,23 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1; then
   sudo_cmd=(sudo)
 else
-  echo "setup: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  wanted=("${missing[@]}")
+  has_chinese_locale || wanted+=("the zh_CN.UTF-8 locale")
+  echo "setup: these are missing and neither root nor sudo is available: ${wanted[*]}" >&2
   exit 1
 fi
 
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if ! has_chinese_locale; then
+  # Listed in locale.gen, so that Debian's own locale-gen keeps it.
+  echo "setup: making the zh_CN.UTF-8 locale"
+  "${sudo_cmd[@]}" sed -i 's/^# *\(zh_CN\.UTF-8 UTF-8\)$/\1/' /etc/locale.gen
+  grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen
+fi

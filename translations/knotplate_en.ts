@@ -193,20 +193,6 @@
         <translation>%1, default %2</translation>
     </message>
     <message>
-        <source>用法：
-  knotplate-cli render -o 输出文件 [字版选项] [图层 [图层选项]]...
-  knotplate-cli fonts          列出已安装的字体族，每行一个
-  knotplate-cli --help         显示本说明
-
-</source>
-        <translation>Usage:
-  knotplate-cli render -o OUTPUT [plate options] [layer [layer options]]...
-  knotplate-cli fonts          list the installed font families, one a line
-  knotplate-cli --help         show this help
-
-</translation>
-    </message>
-    <message>
         <source>%1 为 %2</source>
         <extracomment>a file extension, then the format a file of it is written as</extracomment>
         <translation>%1 for %2</translation>
@@ -293,6 +279,26 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
     <message>
         <source>%1 的取值含有不是 UTF-8 的字节（“%2”）；文件名和文字必须是 UTF-8。</source>
         <translation>The value of %1 has bytes that are not UTF-8 (&quot;%2&quot;); file names and texts must be UTF-8.</translation>
+    </message>
+    <message>
+        <source>用法：
+  knotplate-cli render -o 输出文件 [字版选项] [图层 [图层选项]]...
+  knotplate-cli fonts          列出已安装的字体族，每行一个
+  knotplate-cli --help         显示本说明
+  knotplate-cli --version      显示版本和许可证
+
+</source>
+        <translation>Usage:
+  knotplate-cli render -o OUTPUT [plate options] [layer [layer options]]...
+  knotplate-cli fonts          list the installed font families, one a line
+  knotplate-cli --help         show this help
+  knotplate-cli --version      show the version and the licence
+
+</translation>
+    </message>
+    <message>
+        <source>多余的参数“%1”：%2 不带参数。用 knotplate-cli --help 查看用法。</source>
+        <translation>unexpected argument “%1”: %2 takes no arguments. Run knotplate-cli --help for the usage.</translation>
     </message>
 </context>
 <context>
@@ -513,6 +519,23 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
     </message>
 </context>
 <context>
+    <name>DesignerOptions</name>
+    <message>
+        <source>用法：knotplate [文件]...
+打开结艺字版设计程序。每个文件在开始时打开：设计文件（.knotplate）打开为设计，
+图片加为图层。
+  knotplate --help        显示本说明
+  knotplate --version     显示版本和许可证
+</source>
+        <translation>Usage: knotplate [FILE]...
+Starts the KnotPlate designer. Each FILE is opened at start: a design (.knotplate) is opened,
+a picture is added as a layer.
+  knotplate --help        show this help
+  knotplate --version     show the version and the licence
+</translation>
+    </message>
+</context>
+<context>
     <name>FileSave</name>
     <message>
         <source>文件夹“%1”不存在</source>
@@ -667,6 +690,97 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
     <message>
         <source>第 %1 行，第 %2 列</source>
         <translation>Row %1, column %2</translation>
+    </message>
+</context>
+<context>
+    <name>ManPage</name>
+    <message>
+        <source>名称</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>概述</source>
+        <translation>SYNOPSIS</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>DESCRIPTION</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>OPTIONS</translation>
+    </message>
+    <message>
+        <source>退出状态</source>
+        <translation>EXIT STATUS</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>参见</source>
+        <translation>SEE ALSO</translation>
+    </message>
+    <message>
+        <source>用户命令</source>
+        <translation>User Commands</translation>
+    </message>
+    <message>
+        <source>不用显示器画出中国结字版</source>
+        <translation>draw Chinese-knot character plates without a display</translation>
+    </message>
+    <message>
+        <source>输出文件</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>字版选项</source>
+        <translation>plate options</translation>
+    </message>
+    <message>
+        <source>图层</source>
+        <translation>layer</translation>
+    </message>
+    <message>
+        <source>图层选项</source>
+        <translation>layer options</translation>
+    </message>
+    <message>
+        <source>按给出的选项画出结艺字版设计程序所画的字版：先是字版，然后是每个图层（%1 或 %2）和它后面的图层选项。输出文件的扩展名决定格式；%3 写出可打印的图表。%4 按区域设置的语言列出已安装的字体族，每个一行；%5 的值可以是字体族的任何一个名字。%6 用程序的语言说明本页的内容，%7 显示版本和许可证。</source>
+        <translation>Draws the plates the KnotPlate designer draws, from the options given: the plate, then each layer (%1 or %2) followed by its own options. The output file&apos;s extension chooses the format; %3 writes a printable chart. %4 lists the installed font families, each once, under their names in the locale&apos;s language; %5 takes any of a family&apos;s names. %6 says the same as this page in the program&apos;s language, %7 shows the version and the licence.</translation>
+    </message>
+    <message>
+        <source>0 成功；1 文件无法读取或写入（不会留下输出文件）；2 用法错误。</source>
+        <translation>0 on success; 1 when a file cannot be read or written (no output file is left); 2 for a usage error.</translation>
+    </message>
+    <message>
+        <source>设计中国结字版</source>
+        <translation>design Chinese-knot character plates</translation>
+    </message>
+    <message>
+        <source>%1 是中国结字版的设计程序。字版是每边 8 到 500 个结点的格子，每个结点是前景结或背景结；它由文字图层和图片图层组成，可以逐结描画，保存为 JPEG、BMP 或 PNG 图片，或打印成结点图。</source>
+        <translation>%1 is the designer of Chinese-knot character plates: a lattice of 8 to 500 knots a side, each a foreground or a background knot, built from text layers and picture layers, painted knot by knot, saved as a JPEG, BMP or PNG picture or printed as a chart.</translation>
+    </message>
+    <message>
+        <source>开始时打开给出的每个文件：设计文件（%1）打开为设计，图片（JPEG、BMP、图标、PNG、GIF、WebP 或 TIFF）加为图层。</source>
+        <translation>Each FILE given is opened at start: a design (%1) is opened, a picture (JPEG, BMP, icon, PNG, GIF, WebP or TIFF) is added to the plate as a picture layer.</translation>
+    </message>
+    <message>
+        <source>显示用法后退出。</source>
+        <translation>Show the usage and exit.</translation>
+    </message>
+    <message>
+        <source>显示版本和许可证后退出。</source>
+        <translation>Show the version and the licence and exit.</translation>
+    </message>
+    <message>
+        <source>设计程序打开的帮助文档（英文界面打开 Help.en.txt）。先在程序所在的文件夹里找，再在程序文件夹的 ../share/knotplate 里找。</source>
+        <translation>The help document the designer opens (Help.en.txt in the English interface). It is looked for beside the program first, then in ../share/knotplate from the program&apos;s folder.</translation>
+    </message>
+    <message>
+        <source>相关文件</source>
+        <translation>FILES</translation>
     </message>
 </context>
 <context>
@@ -906,6 +1020,27 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
     <message>
         <source>无法写成 PNG（%1）</source>
         <translation>cannot write as PNG (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramVersion</name>
+    <message>
+        <source>本程序是自由软件，按 GNU 通用公共许可证第 3 版或更新版本发布。</source>
+        <translation>This program is free software under the GNU General Public License, version 3 or later.</translation>
+    </message>
+    <message>
+        <source>%1（结艺字版）%2
+版权所有 2026 KnotPlate 开发者
+许可证 GPLv3+：GNU 通用公共许可证第 3 版或更新版本 &lt;https://gnu.org/licenses/gpl.html&gt;
+这是自由软件：您可以自由地修改和再发布它。在法律允许的范围内，不提供任何担保。
+</source>
+        <extracomment>the program&apos;s name, then its version</extracomment>
+        <translation>%1 (KnotPlate) %2
+Copyright 2026 The KnotPlate developers
+License GPLv3+: GNU GPL version 3 or later &lt;https://gnu.org/licenses/gpl.html&gt;
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</translation>
     </message>
 </context>
 <context>

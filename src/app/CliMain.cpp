@@ -1,11 +1,13 @@
 #include "cli/Commands.h"
 #include "language/InterfaceLanguage.h"
+#include "platform/QtMessages.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
+    knot::KeepQtChatterOut();
     // Fonts need a GUI application, but the command line never needs a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

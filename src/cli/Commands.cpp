@@ -7,12 +7,15 @@
 #include "layers/PictureFormats.h"
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
+#include "platform/FontFamilyNames.h"
+#include "platform/ProgramVersion.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
+#include <QLocale>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -129,6 +132,32 @@ int Finish(QTextStream &out, QTextStream &err)
     return kFileError;
 }
 
+QString FontList()
+{
+    QString list;
+    for (const FontFamilyName &family : InstalledFontFamilies(QLocale()))
+        list += family.shown + u'\n';
+    return list;
+}
+
+QString CommandLineVersion()
+{
+    return VersionText(QStringLiteral("knotplate-cli"));
+}
+
+// The commands that take no arguments and print one text.
+struct PrintCommand {
+    const char *name;
+    QString (*text)();
+};
+
+const PrintCommand kPrintCommands[] = {
+    {"--help", HelpText},   {"-h", HelpText},   {"help", HelpText},
+    {"--version", CommandLineVersion}, {"fonts", FontList},
+    // What an install adds beside the program, made from the same table as --help.
+    {"man", ManPage}, {"bash-completion", BashCompletion},
+};
+
 } // namespace
 
 QString OptionText(const RenderOption &option, const QString &extra)
@@ -151,6 +180,7 @@ QString HelpText()
                                                 "  knotplate-cli render -o 输出文件 [字版选项] [图层 [图层选项]]...\n"
                                                 "  knotplate-cli fonts          列出已安装的字体族，每行一个\n"
                                                 "  knotplate-cli --help         显示本说明\n"
+                                                "  knotplate-cli --version      显示版本和许可证\n"
                                                 "\n");
     QStringList saved;
     QStringList loaded;
@@ -200,30 +230,30 @@ int RunCommandLine(const QStringList &arguments, QTextStream &out, QTextStream &
         return kUsageError;
     }
     const QString command = arguments.first();
-    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
-        out << HelpText();
-        return Finish(out, err);
-    }
-    if (command == QLatin1String("fonts")) {
-        for (const QString &family : QFontDatabase::families())
-            out << family << u'\n';
-        return Finish(out, err);
-    }
     if (command == QLatin1String("render"))
         return Render(arguments.mid(1), err);
-    // What an install adds beside the program, made from the same table as --help.
-    if (command == QLatin1String("man")) {
-        out << ManPage();
+    // The designer's manual page, written with knotplate-cli's at install.
+    if (command == QLatin1String("man") && arguments.size() == 2 && arguments[1] == QLatin1String("knotplate")) {
+        out << DesignerManPage();
         return Finish(out, err);
     }
-    if (command == QLatin1String("bash-completion")) {
-        out << BashCompletion();
-        return Finish(out, err);
+    const auto print = std::find_if(std::begin(kPrintCommands), std::end(kPrintCommands),
+                                    [&](const PrintCommand &c) { return command == QLatin1String(c.name); });
+    if (print == std::end(kPrintCommands)) {
+        err << QStringLiteral("knotplate-cli: ")
+            << QCoreApplication::translate("Commands", "未知的命令“%1”。用 knotplate-cli --help 查看用法。").arg(command)
+            << Qt::endl;
+        return kUsageError;
     }
-    err << QStringLiteral("knotplate-cli: ")
-        << QCoreApplication::translate("Commands", "未知的命令“%1”。用 knotplate-cli --help 查看用法。").arg(command)
-        << Qt::endl;
-    return kUsageError;
+    if (arguments.size() > 1) {
+        err << QStringLiteral("knotplate-cli %1: ").arg(command)
+            << QCoreApplication::translate("Commands", "多余的参数“%1”：%2 不带参数。用 knotplate-cli --help 查看用法。")
+                   .arg(arguments[1], command)
+            << Qt::endl;
+        return kUsageError;
+    }
+    out << print->text();
+    return Finish(out, err);
 }
 
 std::variant<QStringList, QString> DecodeArguments(const QByteArrayList &raw)

@@ -7,8 +7,10 @@
 #include "plate/PlateModel.h"
 #include "platform/Color.h"
 #include "platform/FontDescription.h"
+#include "platform/FontFamilyNames.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <array>
 
@@ -404,6 +406,16 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
     return job;
 }
 
+QString FamilyToDraw(const QString &family)
+{
+    if (!IsFontFamilyInstalled(family))
+        return StartingFontFamily();
+    // Its own name, the same under every locale, goes into a saved design; a foundry Qt
+    // named stays, as it picks among the families of that name.
+    const QString own = InstalledFamilyNamed(family);
+    return own.isEmpty() || FamilyWithoutFoundry(family) != family ? family : own;
+}
+
 QStringList MissingFontWarnings(const RenderJob &job)
 {
     QStringList warnings;
@@ -412,7 +424,7 @@ QStringList MissingFontWarnings(const RenderJob &job)
         if (layer.kind != LayerRequest::Kind::Text || family.isEmpty() || IsFontFamilyInstalled(family))
             continue;
         const QString warning = QCoreApplication::translate("RenderJob", "字体族“%1”未安装，改用默认字体“%2”。")
-                                    .arg(family, DefaultFontFamily());
+                                    .arg(family, LocalizedFamilyName(StartingFontFamily(), QLocale()));
         if (!warnings.contains(warning))
             warnings << warning;
     }
@@ -445,7 +457,9 @@ void BuildPlate(const RenderJob &job, TPlateModel &plate)
                 const SourceFile file = ReadPictureFile(layer.imagePath);
                 plate.AddImageLayer(layer.image, DecodePictureFile(file, layer.imagePath), file);
             } else {
-                plate.AddFontLayer(layer.text);
+                TKnotFontLayerData text = layer.text;
+                text.FontName = FamilyToDraw(text.FontName);
+                plate.AddFontLayer(text);
             }
             if (layer.center)
                 plate.CenterLayer();

@@ -52,6 +52,11 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
 // the layers before it.
 void BuildPlate(const RenderJob &job, TPlateModel &plate);
 
+// The family a text layer given on the command line is drawn in: the installed family that
+// bears the name in any language, under its own name; for no name or one no installed family
+// bears, the face the designer starts with (StartingFontFamily), so both draw the same plate.
+QString FamilyToDraw(const QString &family);
+
 // One line for each family named by --font that is not installed, so the default is used.
 QStringList MissingFontWarnings(const RenderJob &job);
 

@@ -1,8 +1,10 @@
 #include "platform/FontDescription.h"
 
+#include "platform/FontFamilyNames.h"
 #include "platform/Rounding.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <algorithm>
@@ -22,12 +24,21 @@ QPaintDevice *MeasuringDevice()
     return &device;
 }
 
+// The name Qt takes for a family, which under some locales is not the family's own name.
+QString NameForQt(const QString &family)
+{
+    return QFontDatabase::hasFamily(family) ? family : QtFamilyName(family);
+}
+
 QStringList FamiliesFor(const QString &face)
 {
-    const QString fallback = DefaultFontFamily();
-    if (face.isEmpty() || face == fallback || !IsFontFamilyInstalled(face))
+    const QString fallback = NameForQt(DefaultFontFamily());
+    if (face.isEmpty() || !IsFontFamilyInstalled(face))
         return {fallback};
-    return {face, fallback};
+    const QString installed = NameForQt(face);
+    if (installed == fallback)
+        return {fallback};
+    return {installed, fallback};
 }
 
 QFont BaseFont(const FontDescription &d)
@@ -56,7 +67,7 @@ int PointsToPixels(int points)
 
 bool IsFontFamilyInstalled(const QString &family)
 {
-    return !family.isEmpty() && QFontDatabase::hasFamily(family);
+    return !family.isEmpty() && (QFontDatabase::hasFamily(family) || !InstalledFamilyNamed(family).isEmpty());
 }
 
 QString DefaultFontFamily()
@@ -66,6 +77,28 @@ QString DefaultFontFamily()
             if (IsFontFamilyInstalled(QString::fromLatin1(name)))
                 return QString::fromLatin1(name);
         return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+QStringList SongFaceSubstitutes()
+{
+    return {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"), QStringLiteral("WenQuanYi Zen Hei")};
+}
+
+QString StartingFontFamily()
+{
+    static const QString family = [] {
+        const QString song = QStringLiteral("宋体");
+        if (const QString named = InstalledFamilyNamed(song); !named.isEmpty())
+            return named;
+        for (const QString &face : SongFaceSubstitutes())
+            if (const QString named = InstalledFamilyNamed(face); !named.isEmpty())
+                return named;
+        // No Song face we know: the one fontconfig draws 宋体 with.
+        const QString resolved = QFontInfo(QFont(song)).family();
+        const QString named = InstalledFamilyNamed(resolved);
+        return named.isEmpty() ? resolved : named;
     }();
     return family;
 }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // A logical font as the text engine reads and changes it: the fields it needs
 // from a font handle, independent of any canvas.
@@ -28,9 +29,15 @@ int PointsToPixels(int points);
 
 // The family of text layers when theirs is not installed: an installed CJK face.
 QString DefaultFontFamily();
+// The family a new text layer starts with, in the designer and on the command line, so both
+// draw the same plate: the family named 宋体 where one is installed, else the installed Song
+// (Ming) face that stands for it, as the window's own text is drawn with.
+QString StartingFontFamily();
+// The faces that stand for 宋体 and 新宋体, best first.
+QStringList SongFaceSubstitutes();
 // The face a fresh canvas starts with (the margin labels use it): a clear sans.
 QString DefaultCanvasFontFamily();
-// True when the family is installed.
+// True when the family is installed, named by any of its names (in any language).
 bool IsFontFamilyInstalled(const QString &family);
 
 // The Qt font for a description: crisp (no anti-aliasing, fixed hinting, no

@@ -4,8 +4,8 @@
 
 class QLabel;
 
-// The about box: one picture, no border and no caption bar, centred on the desktop;
-// a click anywhere on the picture closes it. Created once and kept hidden between
+// The about box: one picture and under it the licence line, no border and no caption bar,
+// centred on the desktop; a click anywhere on the box closes it. Created once and kept hidden between
 // showings.
 class TfrmAbout : public QDialog {
     Q_OBJECT
@@ -23,4 +23,5 @@ private:
     void Image1Click();
 
     QLabel *Image1;
+    QLabel *lblLicence;
 };

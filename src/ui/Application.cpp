@@ -2,6 +2,7 @@
 
 #include "language/InterfaceLanguage.h"
 #include "platform/Error.h"
+#include "platform/FontDescription.h"
 #include "ui/Edition.h"
 
 #include <QFont>
@@ -19,8 +20,7 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 
 void TApplication::UseUiFont()
 {
-    const QStringList song{QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW"),
-                           QStringLiteral("WenQuanYi Zen Hei")};
+    const QStringList song = knot::SongFaceSubstitutes();
     QFont::insertSubstitutions(QStringLiteral("宋体"), song);
     QFont::insertSubstitutions(QStringLiteral("新宋体"), song);
     setFont(UiFont());

@@ -25,8 +25,9 @@ void TFontNameBox::SelectName(const QString &Name)
     int index = findData(Name, Qt::UserRole, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (index < 0)
         index = findText(Name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (index < 0 && knot::FamilyWithoutFoundry(Name) != Name)
-        index = findData(knot::FamilyWithoutFoundry(Name), Qt::UserRole, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    // Any other name of the family: a design saved under another locale may carry one.
+    if (index < 0)
+        index = findData(knot::InstalledFamilyNamed(Name), Qt::UserRole, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     setCurrentIndex(index);
 }
 

@@ -16,8 +16,8 @@ public:
     // Fills the list with the installed families, foundry duplicates merged, under the names
     // of the default locale's language, sorted as people read them.
     void FillInstalledFamilies();
-    // Selects the family of that name (or shown under that name, or of it without a
-    // foundry); none when the list has no such entry.
+    // Selects the family of that name (or shown under that name, or bearing it as another of
+    // its names, with or without a foundry); none when the list has no such entry.
     void SelectName(const QString &Name);
     // The family of the selected row, as a layer record takes it; "" when none is selected.
     QString SelectedFamily() const;

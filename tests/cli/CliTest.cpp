@@ -2,9 +2,12 @@
 #include "chart/ChartPainter.h"
 #include "layers/PictureFile.h"
 #include "plate/PlateModel.h"
+#include "platform/FontDescription.h"
+#include "platform/ProgramVersion.h"
 #include "platform/Raster.h"
 #include "support/HanText.h"
 #include "support/LanguageEnvironment.h"
+#include "support/PictureBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +17,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace knot;
+using knot::test::WriteFile;
 
 namespace {
 
@@ -32,6 +38,35 @@ CliRun Cli(const QStringList &arguments, const QProcessEnvironment &environment 
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray BigEndian32(quint32 value)
+{
+    return QByteArray(1, char(value >> 24)) + char(value >> 16) + char(value >> 8) + char(value);
+}
+
+quint32 Crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFU;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1U)));
+    }
+    return ~crc;
+}
+
+// The PNG with an iCCP chunk after its header whose profile is no colour profile (no "acsp"
+// signature): libpng warns about it, as about the faulty sRGB profiles common photos carry,
+// and reads the picture.
+QByteArray WithBrokenColourProfile(const QByteArray &png)
+{
+    const QByteArray profile = BigEndian32(132) + QByteArray(128, '\0');
+    const QByteArray compressed = qCompress(profile).mid(4); // a zlib stream without Qt's length
+    const QByteArray chunk = QByteArray("iCCP") + QByteArray("ICC Profile\0\0", 13) + compressed;
+    constexpr int kAfterHeader = 8 + 25; // signature, IHDR
+    return png.left(kAfterHeader) + BigEndian32(static_cast<quint32>(chunk.size() - 4)) + chunk
+           + BigEndian32(Crc32(chunk)) + png.mid(kAfterHeader);
 }
 
 class CliTest : public ::testing::Test {
@@ -53,6 +88,15 @@ protected:
         const QString path = Path("source.bmp");
         SavePlatePicture(picture, path);
         return path;
+    }
+
+    QByteArray MakePictureBytes() const
+    {
+        QImage picture = NewRaster(30, 20);
+        picture.fill(kWhitePixel);
+        for (int x = 5; x < 25; ++x)
+            picture.setPixel(x, 10, qRgb(0, 0, 0));
+        return knot::test::Encoded(picture, "png");
     }
 
     QTemporaryDir dir;
@@ -87,6 +131,7 @@ TEST_F(CliTest, RendersTheSamePlateAsTheModel)
     plate.CenterLayer();
     TKnotFontLayerData text;
     text.Text = QStringLiteral("福");
+    text.FontName = StartingFontFamily();
     text.FontSize = 10;
     text.Left = -2;
     text.Top = 3;
@@ -185,7 +230,7 @@ TEST_F(CliTest, FailuresLeaveNoOutputAndSayWhy)
               (QStringList{QStringLiteral("broken.jpg"), QStringLiteral("plate.jpg")}));
 }
 
-TEST_F(CliTest, HelpAndFonts)
+TEST_F(CliTest, HelpListsEveryOption)
 {
     const CliRun help = Cli({QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
@@ -195,12 +240,6 @@ TEST_F(CliTest, HelpAndFonts)
                                "--flop", "--dither", "--left", "--top", "--center", "--text", "--font", "--font-size",
                                "--bold", "fonts"})
         EXPECT_TRUE(help.out.contains(QString::fromUtf8(option))) << option;
-    // Families under their names in the locale's language.
-    const CliRun fonts = Cli({QStringLiteral("fonts")});
-    EXPECT_EQ(fonts.exitCode, 0);
-    EXPECT_TRUE(fonts.out.contains(QStringLiteral("文泉驿正黑"))) << fonts.out.toStdString();
-    const CliRun englishFonts = Cli({QStringLiteral("fonts")}, EnglishEnvironment());
-    EXPECT_TRUE(englishFonts.out.contains(QLatin1String("WenQuanYi Zen Hei"))) << englishFonts.out.toStdString();
 }
 
 // Any locale that is not Chinese gets English: the help, and a usage error that still
@@ -252,6 +291,7 @@ TEST_F(CliTest, DesignFilesRenderAndCarryOn)
     expected.AddImageLayer(image, LoadPictureFile(source));
     TKnotFontLayerData text;
     text.Text = QStringLiteral("福");
+    text.FontName = StartingFontFamily();
     expected.AddFontLayer(text);
     expected.CenterLayer();
     text.Text = QStringLiteral("寿");
@@ -278,33 +318,108 @@ TEST_F(CliTest, DesignOptionsRefuseWhatTheyCannotUse)
     EXPECT_FALSE(QFile::exists(Path("b.bmp")));
 }
 
-// A family that is not installed is named on standard error, the default is used, and the
-// plate is still made; an installed family and none at all give no warning.
-TEST_F(CliTest, WarnsWhenTheFontIsNotInstalled)
+// With no --font the plate is drawn in the face the designer starts on, so both programs draw
+// the same plate. A family is found by any of its names, in any locale: no false warning. A
+// family that is not installed is named on standard error and the starting face is used.
+TEST_F(CliTest, FontsByAnyNameAndTheDesignersStartingFace)
 {
-    const QString output = Path("plate.bmp");
-    // Our own lines only: Qt may add a note of its own about the environment.
-    const auto ours = [](const QString &err) {
-        return err.split(QLatin1Char('\n')).filter(QStringLiteral("knotplate-cli"));
-    };
-    const auto render = [&](const QStringList &font) {
-        return Cli(QStringList{QStringLiteral("render"), QStringLiteral("-o"), output, QStringLiteral("--text"),
-                               QStringLiteral("福")}
-                   + font);
-    };
-    const CliRun missing = render({QStringLiteral("--font"), QStringLiteral("No Such Family 123")});
-    ASSERT_EQ(missing.exitCode, 0) << missing.err.toStdString();
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("No Such Family 123"))) << missing.err.toStdString();
-    EXPECT_TRUE(missing.err.contains(QStringLiteral("未安装"))) << missing.err.toStdString();
-    EXPECT_EQ(ours(missing.err).size(), 1);
-    const QImage withMissing = LoadPictureFile(output);
+    ASSERT_EQ(StartingFontFamily(), QStringLiteral("AR PL UMing CN"));
+    for (const QString &locale : {QStringLiteral("zh_CN.UTF-8"), QStringLiteral("C.UTF-8")}) {
+        SCOPED_TRACE(locale.toStdString());
+        const auto render = [&](const QStringList &font) {
+            const QString output = Path("plate.png");
+            const CliRun run = Cli(QStringList{QStringLiteral("render"), QStringLiteral("-o"), output,
+                                               QStringLiteral("--text"), QStringLiteral("福永")}
+                                       + font,
+                                   LocaleEnvironment(locale));
+            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+            return std::pair(LoadPictureFile(output), run.err);
+        };
+        const auto [standard, standardErr] = render({});
+        EXPECT_EQ(standardErr, QString());
+        const auto [song, songErr] = render({QStringLiteral("--font"), QStringLiteral("AR PL UMing CN")});
+        EXPECT_EQ(songErr, QString());
+        EXPECT_EQ(standard, song);
 
-    const CliRun standard = render({});
-    ASSERT_EQ(standard.exitCode, 0);
-    EXPECT_EQ(ours(standard.err), QStringList());
-    EXPECT_EQ(LoadPictureFile(output), withMissing); // the default family drew both
+        const auto [zenHei, zenHeiErr] = render({QStringLiteral("--font"), QStringLiteral("WenQuanYi Zen Hei")});
+        EXPECT_EQ(zenHeiErr, QString());
+        EXPECT_NE(zenHei, standard);
+        for (const QString &name : {QStringLiteral("文泉驿正黑"), QStringLiteral("文泉驛正黑"), QStringLiteral("wenquanyi zen hei")}) {
+            const auto [byName, byNameErr] = render({QStringLiteral("--font"), name});
+            EXPECT_EQ(byNameErr, QString()) << name.toStdString();
+            EXPECT_EQ(byName, zenHei) << name.toStdString();
+        }
 
-    const CliRun installed = render({QStringLiteral("--font"), QStringLiteral("AR PL UMing CN")});
-    ASSERT_EQ(installed.exitCode, 0);
-    EXPECT_EQ(ours(installed.err), QStringList());
+        const auto [missing, missingErr] = render({QStringLiteral("--font"), QStringLiteral("No Such Family 123")});
+        EXPECT_EQ(missingErr.count(u'\n'), 1) << missingErr.toStdString();
+        EXPECT_TRUE(missingErr.contains(QStringLiteral("No Such Family 123"))) << missingErr.toStdString();
+        EXPECT_EQ(missing, standard);
+    }
+}
+
+// knotplate-cli fonts: each family once, under its name in the locale's language.
+TEST_F(CliTest, FontsListsEachFamilyOnceInTheLocalesLanguage)
+{
+    struct Case {
+        const char *locale;
+        QString shown;
+        QString notShown;
+    };
+    const Case cases[] = {{"zh_CN.UTF-8", QStringLiteral("文泉驿正黑"), QStringLiteral("WenQuanYi Zen Hei")},
+                          {"C.UTF-8", QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("文泉驿正黑")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const CliRun fonts = Cli({QStringLiteral("fonts")}, LocaleEnvironment(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(fonts.exitCode, 0);
+        EXPECT_EQ(fonts.err, QString());
+        QStringList lines = fonts.out.split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(lines.contains(c.shown)) << fonts.out.toStdString();
+        EXPECT_FALSE(lines.contains(c.notShown)) << fonts.out.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("AR PL UMing CN"))) << fonts.out.toStdString();
+        EXPECT_TRUE(lines.filter(QStringLiteral(" [")).isEmpty()) << fonts.out.toStdString();
+        EXPECT_EQ(lines.removeDuplicates(), 0) << fonts.out.toStdString();
+    }
+}
+
+// --version names the program, its version and its licence, in the locale's language; the
+// commands that take no arguments refuse one as a usage error.
+TEST_F(CliTest, VersionAndCommandsWithoutArguments)
+{
+    for (const bool chinese : {true, false}) {
+        const CliRun version = Cli({QStringLiteral("--version")}, chinese ? ChineseEnvironment() : EnglishEnvironment());
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.err, QString());
+        EXPECT_TRUE(version.out.startsWith(QStringLiteral("knotplate-cli"))) << version.out.toStdString();
+        EXPECT_TRUE(version.out.contains(ProgramVersion())) << version.out.toStdString();
+        EXPECT_TRUE(version.out.contains(QStringLiteral("GPLv3+"))) << version.out.toStdString();
+        EXPECT_EQ(HasHan(version.out), chinese) << version.out.toStdString();
+    }
+    for (const char *command : {"fonts", "--version", "--help"}) {
+        SCOPED_TRACE(command);
+        const CliRun extra = Cli({QString::fromLatin1(command), QStringLiteral("--bogus")});
+        EXPECT_EQ(extra.exitCode, 2);
+        EXPECT_EQ(extra.out, QString());
+        EXPECT_TRUE(extra.err.contains(QStringLiteral("--bogus"))) << extra.err.toStdString();
+    }
+}
+
+// Qt's own warnings (here libpng's about a broken colour profile in a picture it still reads)
+// stay off the terminal; the plate is made.
+TEST_F(CliTest, QtsOwnWarningsStayOffTheTerminal)
+{
+    const QString picture = WriteFile(Path("profiled.png"), WithBrokenColourProfile(MakePictureBytes()));
+    ASSERT_FALSE(QImage(picture).isNull());
+    const CliRun run = Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("plate.png"), QStringLiteral("--image"),
+                            picture, QStringLiteral("--threshold"), QStringLiteral("128")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, QString());
+    EXPECT_TRUE(QFile::exists(Path("plate.png")));
+    // Asked for, Qt's messages come through: the picture does make Qt warn.
+    QProcessEnvironment debugging = ChineseEnvironment();
+    debugging.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.gui.imageio=true"));
+    const CliRun debug = Cli({QStringLiteral("render"), QStringLiteral("-o"), Path("plate.png"), QStringLiteral("--image"),
+                              picture},
+                             debugging);
+    EXPECT_EQ(debug.exitCode, 0);
+    EXPECT_TRUE(debug.err.contains(QStringLiteral("libpng warning: iCCP"))) << debug.err.toStdString();
 }

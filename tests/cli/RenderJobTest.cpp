@@ -4,6 +4,7 @@
 #include "layers/PictureFile.h"
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
+#include "platform/FontDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,13 @@ QStringList Args(const std::vector<const char *> &list)
     for (const char *a : list)
         out << QString::fromUtf8(a);
     return out;
+}
+
+// A text layer as the command line draws it when no --font is given.
+TKnotFontLayerData WithFont(TKnotFontLayerData text, const QString &family)
+{
+    text.FontName = family;
+    return text;
 }
 
 } // namespace
@@ -316,7 +324,7 @@ TEST(RenderJob, BuildPlateDrawsOnceWhateverTheLayers)
         if (layer.kind == LayerRequest::Kind::Image)
             stepByStep.AddImageLayer(layer.image, LoadPictureFile(picture));
         else
-            stepByStep.AddFontLayer(layer.text);
+            stepByStep.AddFontLayer(WithFont(layer.text, StartingFontFamily()));
         if (layer.center)
             stepByStep.CenterLayer();
         if (layer.cutOut)

@@ -1,5 +1,8 @@
 #include "platform/FontFamilyNames.h"
 
+#include "platform/FontDescription.h"
+
+#include <QFontDatabase>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -56,4 +59,25 @@ TEST(FontFamilyNames, InstalledFamiliesOnceEachUnderTheirShownNames)
         }
     }
     EXPECT_TRUE(zenHei);
+}
+
+// A family is found by each of its names under any locale the process runs in, and comes back
+// under its own name; Qt gets the name its font database lists the family under, which
+// depends on the locale.
+TEST(FontFamilyNames, FoundByAnyOfItsNames)
+{
+    const QString zenHei = QStringLiteral("WenQuanYi Zen Hei");
+    for (const QString &name : {zenHei, QStringLiteral("文泉驿正黑"), QStringLiteral("文泉驛正黑"),
+                                QStringLiteral("wenquanyi ZEN hei"), QStringLiteral("WenQuanYi Zen Hei [WenQuanYi]")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(InstalledFamilyNamed(name), zenHei);
+        EXPECT_TRUE(IsFontFamilyInstalled(name));
+        EXPECT_TRUE(QFontDatabase::families().contains(QtFamilyName(name)));
+    }
+    EXPECT_EQ(InstalledFamilyNamed(QStringLiteral("AR PL UMing CN")), QStringLiteral("AR PL UMing CN"));
+    for (const QString &unknown : {QStringLiteral("No Such Family"), QString()}) {
+        EXPECT_EQ(InstalledFamilyNamed(unknown), QString());
+        EXPECT_FALSE(IsFontFamilyInstalled(unknown));
+        EXPECT_EQ(QtFamilyName(unknown), unknown);
+    }
 }

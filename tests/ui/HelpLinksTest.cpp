@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using knot::test::ModalAnswerer;
 
@@ -246,23 +247,35 @@ private slots:
         auto *box = w->findChild<TfrmAbout *>();
         QVERIFY(box); // made with the window, hidden until asked for
         QVERIFY(box->isHidden());
-        // Corners and middle, one showing each: the same box comes back every time.
-        for (const QPoint at : {QPoint(0, 0), QPoint(479, 219), QPoint(240, 110), QPoint(479, 0)}) {
+        // Corners and middle, one showing each, the last on the licence line under the picture:
+        // the same box comes back every time.
+        const std::pair<const char *, QPoint> clicks[] = {{"Image1", QPoint(0, 0)},
+                                                          {"Image1", QPoint(479, 219)},
+                                                          {"Image1", QPoint(240, 110)},
+                                                          {"Image1", QPoint(479, 0)},
+                                                          {"lblLicence", QPoint(240, 10)}};
+        for (const auto &[clicked, at] : clicks) {
             bool seen = false;
             QTimer::singleShot(0, this, [&] {
                 QWidget *modal = QApplication::activeModalWidget();
                 QCOMPARE(modal, box);
                 QVERIFY(box->windowFlags().testFlag(Qt::FramelessWindowHint));
-                QCOMPARE(box->size(), QSize(480, 220));
+                QCOMPARE(box->size(), QSize(480, 240));
                 QCOMPARE(box->geometry().center(), box->screen()->availableGeometry().center());
                 auto *image = box->findChild<QLabel *>(QStringLiteral("Image1"));
                 QVERIFY(image);
                 QCOMPARE(image->geometry(), QRect(0, 0, 480, 220));
                 QCOMPARE(image->pixmap().size(), QSize(480, 220));
-                QTest::mouseClick(image, Qt::RightButton, {}, at); // only the left button clicks
+                auto *licence = box->findChild<QLabel *>(QStringLiteral("lblLicence"));
+                QVERIFY(licence);
+                QCOMPARE(licence->geometry(), QRect(0, 220, 480, 20));
+                QVERIFY(licence->text().contains(QStringLiteral("GNU")));
+                QVERIFY(licence->fontMetrics().horizontalAdvance(licence->text()) <= 480);
+                auto *target = box->findChild<QLabel *>(QLatin1String(clicked));
+                QTest::mouseClick(target, Qt::RightButton, {}, at); // only the left button clicks
                 QVERIFY(box->isVisible());
                 seen = true;
-                QTest::mouseClick(image, Qt::LeftButton, {}, at);
+                QTest::mouseClick(target, Qt::LeftButton, {}, at);
             });
             // Should the click not close it, the box is closed here and the test fails.
             QTimer fallback;

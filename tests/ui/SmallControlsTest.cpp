@@ -16,6 +16,18 @@
 
 #include <optional>
 
+// The default locale for the guard's lifetime.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(FBefore); }
+    DefaultLocale(const DefaultLocale &) = delete;
+    DefaultLocale &operator=(const DefaultLocale &) = delete;
+
+private:
+    QLocale FBefore;
+};
+
 class SmallControlsTest : public QObject {
     Q_OBJECT
 
@@ -145,8 +157,10 @@ private slots:
         QCOMPARE(FColorDialogsAnswered, 2);
     }
 
+    // Outside a Chinese locale, whatever the locale the test runs under.
     void fontBoxListsTheInstalledFamiliesSorted()
     {
+        const DefaultLocale english(QLocale(QLocale::English, QLocale::UnitedStates));
         TFontNameBox box;
         box.FillInstalledFamilies();
         QVERIFY(box.count() > 0);
@@ -163,6 +177,9 @@ private slots:
 
         box.SelectName(QStringLiteral("WenQuanYi Zen Hei"));
         QCOMPARE(box.currentText(), QStringLiteral("WenQuanYi Zen Hei"));
+        box.SelectName(QStringLiteral("AR PL UMing CN"));
+        box.SelectName(QStringLiteral("文泉驿正黑")); // another of its names, as a design may carry
+        QCOMPARE(box.currentText(), QStringLiteral("WenQuanYi Zen Hei"));
         box.SelectName(QStringLiteral("No Such Family"));
         QCOMPARE(box.currentIndex(), -1);
     }
@@ -171,11 +188,11 @@ private slots:
     // still gets the family; a family given with its foundry finds it too.
     void fontBoxShowsFamiliesInTheUsersLanguage()
     {
-        const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         TFontNameBox box;
-        box.FillInstalledFamilies();
-        QLocale::setDefault(before);
+        {
+            const DefaultLocale chinese(QLocale(QLocale::Chinese, QLocale::China));
+            box.FillInstalledFamilies();
+        }
         QStringList shown, families;
         for (int i = 0; i < box.count(); ++i) {
             shown << box.itemText(i);

@@ -1,6 +1,7 @@
 #include "ui/LayerPages.h"
 
 #include "document/PlateDocument.h"
+#include "platform/FontDescription.h"
 #include "plate/SettingRanges.h"
 #include "ui/BusyCursor.h"
 #include "ui/HandlerRunner.h"
@@ -9,7 +10,6 @@
 #include "ui/UpDown.h"
 #include "ui_MainWindow.h"
 
-#include <QFontInfo>
 #include <QScopedValueRollback>
 
 using knot::PlateChangeFlag;
@@ -41,13 +41,10 @@ TLayerPages::TLayerPages(QWidget &window, Ui::TfrmMain &ui, TPlateDocument &docu
     connect(ui.btnMoreSet, &QPushButton::clicked, this, run([this] { btnMoreSetClick(); }));
 }
 
-// The family the window's Song text is drawn with, where no family bears the name 宋体.
+// The face a plate starts in, in the window and on the command line alike.
 void TLayerPages::SelectStartFont()
 {
-    const QString song = QStringLiteral("宋体");
-    ui.cbxFontName->SelectName(song);
-    if (ui.cbxFontName->currentIndex() < 0)
-        ui.cbxFontName->SelectName(QFontInfo(QFont(song)).family());
+    ui.cbxFontName->SelectName(knot::StartingFontFamily());
 }
 
 void TLayerPages::Show(const knot::PlateChange &Change)

@@ -52,6 +52,9 @@ std::variant<RenderJob, UsageError> ParseRenderArguments(const QStringList &argu
 // the layers before it.
 void BuildPlate(const RenderJob &job, TPlateModel &plate);
 
+// The chart's settings as given, the title the design's own when --title gives none.
+ChartSettings ChartSettingsOf(const RenderJob &job, const TPlateModel &plate);
+
 // One line for each family named by --font that is not installed, so the default is used.
 QStringList MissingFontWarnings(const RenderJob &job);
 

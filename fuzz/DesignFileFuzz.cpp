@@ -31,8 +31,9 @@ using namespace knot;
 
 void CheckSame(const TPlateDesign &a, const TPlateDesign &b, const QString &when)
 {
-    if (!(a.Plate == b.Plate) || a.LayerIndex != b.LayerIndex || a.Layers.size() != b.Layers.size())
-        Differ(when + QStringLiteral(": plate, current layer or layer count"));
+    if (!(a.Plate == b.Plate) || a.LayerIndex != b.LayerIndex || a.Title != b.Title
+        || a.Layers.size() != b.Layers.size())
+        Differ(when + QStringLiteral(": plate, current layer, title or layer count"));
     for (size_t i = 0; i < a.Layers.size(); ++i) {
         const TPlateLayer &x = a.Layers[i];
         const TPlateLayer &y = b.Layers[i];

@@ -517,6 +517,10 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
         <source>design.json 中“%1”应为对象</source>
         <translation>&quot;%1&quot; in design.json should be an object</translation>
     </message>
+    <message>
+        <source>图表标题太长（%1 个字符），最多 %2 个字符</source>
+        <translation>the chart title is too long (%1 characters), at most %2 characters</translation>
+    </message>
 </context>
 <context>
     <name>DesignerOptions</name>
@@ -1659,6 +1663,14 @@ There is NO WARRANTY, to the extent permitted by law.
     <message>
         <source>切换结点</source>
         <translation>Toggle knots</translation>
+    </message>
+    <message>
+        <source>图表标题太长（%1 个字符），最多 %2 个字符。</source>
+        <translation>The chart title is too long (%1 characters), at most %2 characters.</translation>
+    </message>
+    <message>
+        <source>更改图表标题</source>
+        <translation>Change chart title</translation>
     </message>
 </context>
 <context>

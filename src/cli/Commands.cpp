@@ -42,7 +42,7 @@ int Render(const QStringList &arguments, QTextStream &err)
             WriteChartPdf(job.output,
                           ChartPainter(ChartPlateOf(plate, job.design.isEmpty() ? QString()
                                                                            : QFileInfo(job.design).completeBaseName()),
-                                       job.chart));
+                                       ChartSettingsOf(job, plate)));
         else
             plate.SaveToFile(job.output);
         if (!job.saveDesign.isEmpty())

@@ -431,6 +431,14 @@ QStringList MissingFontWarnings(const RenderJob &job)
     return warnings;
 }
 
+ChartSettings ChartSettingsOf(const RenderJob &job, const TPlateModel &plate)
+{
+    ChartSettings chart = job.chart;
+    if (chart.title.isEmpty())
+        chart.title = plate.Title();
+    return chart;
+}
+
 void BuildPlate(const RenderJob &job, TPlateModel &plate)
 {
     // One batch: each layer would otherwise redraw the whole plate.

@@ -57,6 +57,9 @@ void BuildPlate(const RenderJob &job, TPlateModel &plate);
 // bears, the face the designer starts with (StartingFontFamily), so both draw the same plate.
 QString FamilyToDraw(const QString &family);
 
+// The chart's settings as given, the title the design's own when --title gives none.
+ChartSettings ChartSettingsOf(const RenderJob &job, const TPlateModel &plate);
+
 // One line for each family named by --font that is not installed, so the default is used.
 QStringList MissingFontWarnings(const RenderJob &job);
 

@@ -22,6 +22,7 @@ inline constexpr char kDesignFileExtension[] = ".knotplate";
 // What a design file may hold. Beyond these a design is refused on reading, and refused
 // on saving too, so that no file is saved that cannot be opened again.
 inline constexpr int kMaxDesignLayers = 1000;
+inline constexpr int kMaxDesignTitleLength = 200; // UTF-16 code units
 inline constexpr qint64 kMaxDesignEntries = 2 * kMaxDesignLayers + 16;
 inline constexpr qint64 kMaxDesignJsonBytes = 64 * 1024 * 1024;
 // Every picture of a design together (sources and rasters), in pixels: four of the largest

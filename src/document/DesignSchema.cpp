@@ -132,6 +132,14 @@ void CheckLayerIndex(long long index, qsizetype count)
         OutOfRange(QStringLiteral("layerIndex"), QString::number(index), -1, count - 1);
 }
 
+void CheckTitle(const QString &title)
+{
+    if (title.size() > kMaxDesignTitleLength)
+        throw KnotError(QCoreApplication::translate("DesignSchema", "图表标题太长（%1 个字符），最多 %2 个字符")
+                            .arg(title.size())
+                            .arg(kMaxDesignTitleLength));
+}
+
 void CheckText(const QString &path, const QString &text)
 {
     if (text.size() > kMaxTextLength)
@@ -167,6 +175,8 @@ public:
         return value;
     }
 
+    // For the few members a file may leave out.
+    bool Has(const char *key) const { return object_.contains(QLatin1String(key)); }
 
     [[noreturn]] void WrongType(const char *key, const QString &expected) const
     {
@@ -343,6 +353,7 @@ void CheckDesignRecords(const TPlateDesign &design)
     const qsizetype count = qsizetype(design.Layers.size());
     CheckLayerCount(count);
     CheckLayerIndex(design.LayerIndex, count);
+    CheckTitle(design.Title);
     for (qsizetype i = 0; i < count; ++i) {
         const TPlateLayer &layer = design.Layers[size_t(i)];
         if (layer.Kind == lkText) {
@@ -390,6 +401,9 @@ QByteArray DesignJson(const TPlateDesign &design, const std::vector<LayerEntries
     root.insert(QStringLiteral("plate"), plate);
     root.insert(QStringLiteral("layers"), layers);
     root.insert(QStringLiteral("layerIndex"), design.LayerIndex);
+    // Only a title of its own: a design without one writes what it always did.
+    if (!design.Title.isEmpty())
+        root.insert(QStringLiteral("title"), design.Title);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -441,6 +455,10 @@ DesignOutline ParseDesignJson(const QByteArray &json)
 
     const SettingRange indexRange{-1, int(layers.size()) - 1, -1, 1};
     design.LayerIndex = root.Int("layerIndex", indexRange);
+    if (root.Has("title")) {
+        design.Title = root.String("title");
+        CheckTitle(design.Title);
+    }
     return outline;
 }
 

@@ -272,6 +272,23 @@ void LayerModeCommand::Undo()
     plate_.SetLayerMode(index_, before_);
 }
 
+// ---- Title ---------------------------------------------------------------------------
+
+TitleCommand::TitleCommand(TPlateModel &plate, const QString &text, const QString &before)
+    : PlateCommand(plate, text), before_(before), after_(plate.Title())
+{
+}
+
+void TitleCommand::Redo()
+{
+    plate_.SetTitle(after_);
+}
+
+void TitleCommand::Undo()
+{
+    plate_.SetTitle(before_);
+}
+
 // ---- Knots ---------------------------------------------------------------------------
 
 KnotEditCommand::KnotEditCommand(TPlateModel &plate, int index, const QString &text, std::vector<Change> changes,

@@ -126,6 +126,17 @@ private:
     TLayerMode before_, after_;
 };
 
+// The design's chart title changed.
+class TitleCommand : public PlateCommand {
+public:
+    TitleCommand(TPlateModel &plate, const QString &text, const QString &before);
+
+private:
+    void Redo() override;
+    void Undo() override;
+    QString before_, after_;
+};
+
 // Knots painted, cleared or toggled in one layer's raster.
 class KnotEditCommand : public MergingCommand {
 public:

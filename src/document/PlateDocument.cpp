@@ -1,7 +1,9 @@
 #include "document/PlateDocument.h"
 
+#include "document/DesignFile.h"
 #include "document/LayerListModel.h"
 #include "document/PlateCommands.h"
+#include "platform/Error.h"
 #include "platform/Raster.h"
 #include "plate/SettingRanges.h"
 
@@ -214,6 +216,19 @@ void TPlateDocument::ApplyImageSettings(const TKnotImageLayerData &Data)
 {
     ++FSerial;
     SetImageLayerData(Data);
+    ++FSerial;
+}
+
+void TPlateDocument::SetTitle(const QString &Title)
+{
+    const QString before = FPlate.Title();
+    if (Title == before)
+        return;
+    if (Title.size() > kMaxDesignTitleLength)
+        throw KnotError(
+            tr("图表标题太长（%1 个字符），最多 %2 个字符。").arg(Title.size()).arg(kMaxDesignTitleLength));
+    FPlate.SetTitle(Title);
+    Push(new TitleCommand(FPlate, tr("更改图表标题"), before));
     ++FSerial;
 }
 

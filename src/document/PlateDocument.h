@@ -59,6 +59,9 @@ public:
     void SetLayerHidden(int Index, bool Hidden);
     // The adjustment dialog's settings: always a step of its own.
     void ApplyImageSettings(const TKnotImageLayerData &Data);
+    // The chart's title the design keeps ("" for the design's name): a step of its own.
+    // Refused beyond knot::kMaxDesignTitleLength, as a design file could not keep it.
+    void SetTitle(const QString &Title);
     // Knots of the current layer, 1-based plate column and row as the mouse gives them.
     void SetKnot(int Column, int Row, bool Clear);
     void ToggleKnot(int Column, int Row);

@@ -5,6 +5,7 @@
 #include "plate/PlateRecords.h"
 
 #include <QImage>
+#include <QString>
 #include <vector>
 
 enum TLayerKind : int { lkText = 0, lkImage = 1 };
@@ -46,6 +47,7 @@ struct TPlateDesign {
     TPlateGridData Plate;
     std::vector<TPlateLayer> Layers;
     int LayerIndex = -1;
+    QString Title; // the chart's title; empty: the design's name
 };
 
 // Gives each picture layer that has no raster and no knot edits the raster its record makes

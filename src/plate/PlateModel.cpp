@@ -1000,6 +1000,7 @@ TPlateDesign TPlateModel::DesignOf(bool PictureRasters) const
         design.Layers.push_back(picture && !PictureRasters ? LayerRecord(i) : Layer(i));
     }
     design.LayerIndex = FLayerIndex;
+    design.Title = FTitle;
     return design;
 }
 
@@ -1044,6 +1045,7 @@ void TPlateModel::SetDesign(const TPlateDesign &Design)
     FSourceFiles.swap(files);
     FLayerEdited.swap(edited);
     FLayerModes.swap(modes);
+    FTitle = Design.Title;
     SelectLayer(Design.LayerIndex);
     if (FUpdateCount > 0)
         FDrawn = false;

@@ -89,6 +89,10 @@ public:
     // its record makes of its source: nothing is made here (MakePictureRasters makes them).
     TPlateDesign DesignLeavingPictureRasters() const;
     void SetDesign(const TPlateDesign &Design);
+    // The chart's title as the design keeps it ("" for the design's name). The plate does
+    // not draw it: nothing to redraw, nothing to say.
+    const QString &Title() const { return FTitle; }
+    void SetTitle(const QString &Title) { FTitle = Title; }
 
     // Knot editing and layer moving.
     QPoint PixelToKnot(QPoint P) const;
@@ -198,6 +202,7 @@ private:
     std::vector<char> FLayerEdited;             // beside FLayerBitmaps
     std::vector<TLayerMode> FLayerModes;        // beside FLayerBitmaps
     int FLayerIndex = -1;
+    QString FTitle;
     int FFontLayerIndex = -1;
     int FImageLayerIndex = -1;
 

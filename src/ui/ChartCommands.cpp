@@ -18,7 +18,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
-TChartCommands::TChartCommands(QWidget &window, const TPlateDocument &document)
+TChartCommands::TChartCommands(QWidget &window, TPlateDocument &document)
     : QObject(&window), FWindow(window), FDocument(document)
 {
 }
@@ -45,11 +45,14 @@ QString TChartCommands::DesignName() const
 
 std::optional<knot::ChartPainter> TChartCommands::AskChart()
 {
-    TChartDialog dialog(&FWindow, DesignName());
+    TChartDialog dialog(&FWindow, FDocument.Plate().Title(), DesignName());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     try {
-        return knot::ChartPainter(knot::ChartPlateOf(FDocument.Plate(), DesignName()), dialog.Settings());
+        knot::ChartPainter chart(knot::ChartPlateOf(FDocument.Plate(), DesignName()), dialog.Settings());
+        // Only a chart that can be made takes the title into the design.
+        FDocument.SetTitle(dialog.DesignTitle());
+        return chart;
     } catch (...) {
         TApplication::ShowException(std::current_exception());
         return std::nullopt;

@@ -15,12 +15,12 @@ class ChartPainter;
 }
 
 // 打印..., 打印预览... and 导出图表 PDF...: the chart of the document's plate, after the
-// chart settings dialog.
+// chart settings dialog. A title typed there changes the design (a step of its history).
 class TChartCommands : public QObject {
     Q_OBJECT
 
 public:
-    TChartCommands(QWidget &window, const TPlateDocument &document);
+    TChartCommands(QWidget &window, TPlateDocument &document);
 
     void AddTo(QMenu &file);
 
@@ -40,5 +40,5 @@ private:
     void PreparePrinter(QPrinter &printer, const knot::ChartPainter &chart) const;
 
     QWidget &FWindow;
-    const TPlateDocument &FDocument;
+    TPlateDocument &FDocument;
 };

@@ -1,5 +1,7 @@
 #include "ui/ChartDialog.h"
 
+#include "document/DesignFile.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,7 +18,8 @@ const QString kKnotMmKey = QStringLiteral("chart/knotMm");
 const QString kBackNameKey = QStringLiteral("chart/backName");
 const QString kFaceNameKey = QStringLiteral("chart/faceName");
 const QString kRunListsKey = QStringLiteral("chart/runLists");
-const QString kTitleKey = QStringLiteral("chart/title");
+// Where earlier versions kept the title, which belongs to the design now.
+const QString kOldTitleKey = QStringLiteral("chart/title");
 
 template <typename T>
 T *Named(T *control, const char *name)
@@ -27,10 +30,11 @@ T *Named(T *control, const char *name)
 
 } // namespace
 
-TChartDialog::TChartDialog(QWidget *parent, const QString &Title)
-    : QDialog(parent), FPaper(Named(new QComboBox(this), "cmbPaper")),
+TChartDialog::TChartDialog(QWidget *parent, const QString &Title, const QString &DesignName)
+    : QDialog(parent), FDesignName(DesignName.trimmed()), FPaper(Named(new QComboBox(this), "cmbPaper")),
       FOrientation(Named(new QComboBox(this), "cmbOrientation")), FKnotMm(Named(new QDoubleSpinBox(this), "edtKnotMm")),
-      FTitle(Named(new QLineEdit(Title, this), "edtTitle")), FBackName(Named(new QLineEdit(this), "edtBackName")),
+      FTitle(Named(new QLineEdit(Title.isEmpty() ? FDesignName : Title, this), "edtTitle")),
+      FBackName(Named(new QLineEdit(this), "edtBackName")),
       FFaceName(Named(new QLineEdit(this), "edtFaceName")),
       FRunLists(Named(new QCheckBox(tr("每行右侧列出连续的结（如“5红 3黄 7红”）"), this), "chkRunLists"))
 {
@@ -47,6 +51,8 @@ TChartDialog::TChartDialog(QWidget *parent, const QString &Title)
     FKnotMm->setSuffix(tr(" 毫米"));
     FBackName->setPlaceholderText(tr("默认为颜色名"));
     FFaceName->setPlaceholderText(tr("默认为颜色名"));
+    FTitle->setMaxLength(knot::kMaxDesignTitleLength);
+    FTitle->setPlaceholderText(FDesignName);
     FBackName->setMaxLength(20);
     FFaceName->setMaxLength(20);
 
@@ -54,7 +60,6 @@ TChartDialog::TChartDialog(QWidget *parent, const QString &Title)
     FPaper->setCurrentIndex(settings.value(kPaperKey).toString() == QLatin1String("Letter") ? 1 : 0);
     FOrientation->setCurrentIndex(settings.value(kOrientationKey).toString() == QLatin1String("landscape") ? 1 : 0);
     FKnotMm->setValue(settings.value(kKnotMmKey, range.initial).toDouble());
-    FTitle->setText(settings.value(kTitleKey, Title).toString());
     FBackName->setText(settings.value(kBackNameKey).toString());
     FFaceName->setText(settings.value(kFaceNameKey).toString());
     FRunLists->setChecked(settings.value(kRunListsKey, false).toBool());
@@ -81,10 +86,17 @@ knot::ChartSettings TChartDialog::Settings() const
         FOrientation->currentIndex() == 1 ? knot::ChartOrientation::Landscape : knot::ChartOrientation::Portrait;
     chart.page.knotMm = FKnotMm->value();
     chart.page.runLists = FRunLists->isChecked();
-    chart.title = FTitle->text().trimmed();
+    // An empty title is the design's name, as the design keeps it.
+    chart.title = FTitle->text().trimmed().isEmpty() ? FDesignName : FTitle->text().trimmed();
     chart.backName = FBackName->text().trimmed();
     chart.faceName = FFaceName->text().trimmed();
     return chart;
+}
+
+QString TChartDialog::DesignTitle() const
+{
+    const QString title = Settings().title;
+    return title == FDesignName ? QString() : title;
 }
 
 void TChartDialog::accept()
@@ -94,7 +106,7 @@ void TChartDialog::accept()
     settings.setValue(kOrientationKey,
                       FOrientation->currentIndex() == 1 ? QStringLiteral("landscape") : QStringLiteral("portrait"));
     settings.setValue(kKnotMmKey, FKnotMm->value());
-    settings.setValue(kTitleKey, FTitle->text().trimmed());
+    settings.remove(kOldTitleKey);
     settings.setValue(kBackNameKey, FBackName->text().trimmed());
     settings.setValue(kFaceNameKey, FFaceName->text().trimmed());
     settings.setValue(kRunListsKey, FRunLists->isChecked());

@@ -10,18 +10,22 @@ class QDoubleSpinBox;
 class QLineEdit;
 
 // The chart's settings: paper, orientation, a knot's size on paper, the title, the cords'
-// names and the run lists. Starts from what was last accepted (QSettings), the title from
-// the one given until one was accepted, and keeps what is accepted.
+// names and the run lists. Starts from what was last accepted (QSettings) and keeps what is
+// accepted, except the title: that is the design's, given here and read back by the owner.
 class TChartDialog : public QDialog {
     Q_OBJECT
 
 public:
-    TChartDialog(QWidget *parent, const QString &Title);
+    // Title: the design's own title, "" for none; DesignName: the title an empty one means.
+    TChartDialog(QWidget *parent, const QString &Title, const QString &DesignName);
 
     knot::ChartSettings Settings() const;
+    // The title for the design to keep: "" when it is the design's name.
+    QString DesignTitle() const;
     void accept() override;
 
 private:
+    QString FDesignName;
     QComboBox *FPaper;
     QComboBox *FOrientation;
     QDoubleSpinBox *FKnotMm;

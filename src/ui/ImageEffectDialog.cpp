@@ -236,40 +236,51 @@ void TfrmImageEffect::RenderPreview()
     // Only what the scroll box shows is made now, the rest as it is scrolled into view: a
     // photo at 100 % is twelve million pixels, the box a few hundred thousand. The knots fill
     // the box from the whole result. A refusal leaves the last result as it was.
-    const QRect window = ui->chkShowKnots->isChecked() ? QRect(0, 0, INT_MAX, INT_MAX) : VisiblePart();
+    const QSize size = ResultSize(data);
+    const QRect window =
+        ui->chkShowKnots->isChecked() ? QRect(0, 0, INT_MAX, INT_MAX) : VisiblePart(PreviewScale(size));
     const QRect made = knot::ApplyImageEffect(data, FSourceBitmap, FResult, window);
     FResultData = data;
     FResultSource = FSourceBitmap;
     FUnmade = QRegion(FResult.rect()).subtracted(made);
-    // An empty result may still have one side: 10 pixels at 5 % are 0 wide but not 0 high.
-    QSize size = FResult.size();
-    if (FResult.isNull()) {
-        const QSize turned = knot::GetRotatedSize(FSourceBitmap.width(), FSourceBitmap.height(), data.Angle);
-        size = QSize(WidgetSide(knot::ScaledSide(turned.width(), data.RateWidth)),
-                     WidgetSide(knot::ScaledSide(turned.height(), data.RateHeight)));
-    }
-    FResultSize = size;
+    FResultSize = FResult.isNull() ? size : FResult.size();
     ShowResult();
-    ShowSizeLine(size);
+    ShowSizeLine(FResultSize);
+}
+
+// The size of the result of these settings, made or not. An empty result may still have one
+// side: 10 pixels at 5 % are 0 wide but not 0 high.
+QSize TfrmImageEffect::ResultSize(const TImageEffectData &Data) const
+{
+    const QSize turned = knot::GetRotatedSize(FSourceBitmap.width(), FSourceBitmap.height(), Data.Angle);
+    return {WidgetSide(knot::ScaledSide(turned.width(), Data.RateWidth)),
+            WidgetSide(knot::ScaledSide(turned.height(), Data.RateHeight))};
+}
+
+// The whole number of screen pixels a result pixel (a knot) takes so that the result fills
+// the preview's room, as the room is without scroll bars: both ways of showing it use it.
+int TfrmImageEffect::PreviewScale(QSize Result) const
+{
+    if (Result.isEmpty())
+        return 1;
+    const QSize room = ui->ScrollBox1->maximumViewportSize() - QSize(2 * kPreviewOffset, 2 * kPreviewOffset);
+    return std::clamp(std::min(room.width() / Result.width(), room.height() / Result.height()), 1, kLargestKnot);
 }
 
 void TfrmImageEffect::ShowResult()
 {
+    const int scale = PreviewScale(FResultSize);
     if (!ui->chkShowKnots->isChecked() || FResult.isNull()) {
         FKnotResult = QImage();
-        FPreview->SetPicture(&FResult, FResultSize);
+        FPreview->SetPicture(&FResult, FResultSize, scale);
     } else {
         MakeResultPart(FResult.rect());
-        // Each pixel a knot, as large as lets the whole result fill the visible preview.
-        const QSize room = ui->ScrollBox1->viewport()->size() - QSize(2 * kPreviewOffset, 2 * kPreviewOffset);
-        const int knot = std::clamp(std::min(room.width() / FResult.width(), room.height() / FResult.height()), 1,
-                                    kLargestKnot);
         FPreview->SetPicture(nullptr, FPreview->size()); // so that the last knots can be drawn over
-        const QSize size(FResult.width() * knot, FResult.height() * knot);
+        const QSize size = FResult.size() * scale;
         if (FKnotResult.size() != size || !FKnotResult.isDetached())
-            FKnotResult = knot::NewRaster(FResult.width() * knot, FResult.height() * knot);
+            FKnotResult = knot::NewRaster(size.width(), size.height());
         knot::KnotCounts counts;
-        knot::KnotPainter().Draw(FKnotResult, FResult, knot, 0, FPlate.BackColor, FPlate.FaceColor, counts);
+        knot::KnotPainter().Draw(FKnotResult, FResult, scale, 0, FPlate.BackColor, FPlate.FaceColor, counts);
         FPreview->SetPicture(&FKnotResult, FKnotResult.size());
     }
     ui->ScrollBox1Contents->resize(kPreviewOffset + FPreview->width(), kPreviewOffset + FPreview->height());
@@ -281,11 +292,13 @@ const QImage &TfrmImageEffect::Preview() const
     return FResult;
 }
 
-// The part of the result the scroll box shows at its size and scroll position now.
-QRect TfrmImageEffect::VisiblePart() const
+// The part of the result the scroll box shows at its size and scroll position now, with the
+// result magnified Scale times.
+QRect TfrmImageEffect::VisiblePart(int Scale) const
 {
     const QPoint scrolled(ui->ScrollBox1->horizontalScrollBar()->value(), ui->ScrollBox1->verticalScrollBar()->value());
-    return {scrolled - QPoint(kPreviewOffset, kPreviewOffset), ui->ScrollBox1->viewport()->size()};
+    const QRect shown(scrolled - QPoint(kPreviewOffset, kPreviewOffset), ui->ScrollBox1->viewport()->size());
+    return {QPoint(shown.left() / Scale, shown.top() / Scale), QPoint(shown.right() / Scale, shown.bottom() / Scale)};
 }
 
 // The pixels of Part of the result not made yet, made from what the result was made from.
@@ -482,7 +495,7 @@ void TfrmImageEffect::hideEvent(QHideEvent *event)
 void TfrmImageEffect::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    // The knots fill the preview at its new size.
-    if (ui->chkShowKnots->isChecked() && !FResult.isNull())
+    // The result fills the preview at its new size.
+    if (!FResultSize.isEmpty())
         ShowResult();
 }

@@ -24,8 +24,9 @@ class TfrmImageEffect;
 
 // The image adjustment dialog: the thirteen settings of an image layer in ten value rows
 // (scroll bar and text box) and four check boxes, beside a preview of the raster those
-// settings make of the source picture, one screen pixel per knot. It is made once and shown
-// modally again and again; its size, place and lock carry over between showings.
+// settings make of the source picture, each knot a square of whole screen pixels as large as
+// lets the picture fill the preview. It is made once and shown modally again and again; its
+// size, place and lock carry over between showings.
 //
 // The owner hands in the layer's source picture, the plate and the settings, calls
 // RefreshPreview (or ShowLayer for all of it), runs exec(), and reads the settings back with GetEffectData when Accepted is
@@ -57,8 +58,8 @@ public:
     void GetEffectData(TImageEffectData &Data) const;
 
     // The pipeline's result the preview shows (one pixel per knot; made whole when asked for
-    // here), what is on screen (the result, made where it has been seen, or its knots
-    // magnified in the plate's colours), and the size line.
+    // here), what the preview magnifies (the result, made where it has been seen, or its
+    // knots drawn in the plate's colours), and the size line.
     const QImage &Preview() const;
     const QImage &ShownPreview() const;
     QString SizeLine() const;
@@ -94,7 +95,9 @@ private:
     void RenderPreview();
     // Puts the result on screen as the toggle 显示结点 asks.
     void ShowResult();
-    QRect VisiblePart() const;
+    QSize ResultSize(const TImageEffectData &Data) const;
+    int PreviewScale(QSize Result) const;
+    QRect VisiblePart(int Scale) const;
     void MakeResultPart(const QRect &Part) const;
     void ShowSizeLine(const QSize &size);
     QScrollBar *ScrollBarOf(const QLineEdit *Edit) const;

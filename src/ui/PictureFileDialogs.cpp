@@ -61,6 +61,18 @@ QString FilterText(const SaveFilter &filter)
     return QCoreApplication::translate("PictureFileDialogs", filter.Text);
 }
 
+// The kind of plate picture last saved, as its extension: the save dialog offers it first.
+const QString kSaveKindKey = QStringLiteral("dlgSave/kind");
+
+// The filter of a name's extension (any letter case); the first for any other.
+const SaveFilter &SaveFilterOf(const QString &extension)
+{
+    const auto *filter = std::find_if(std::begin(kSaveFilters), std::end(kSaveFilters), [&](const SaveFilter &f) {
+        return f.Extension.compare(extension, Qt::CaseInsensitive) == 0;
+    });
+    return filter == std::end(kSaveFilters) ? kSaveFilters[0] : *filter;
+}
+
 // Every kind an image layer loads, first all together, then each on its own, from the one
 // table of file kinds. The dialog's filters only narrow the list: the name still picks the
 // decoder.
@@ -159,6 +171,7 @@ TSavePlateDialog::TSavePlateDialog(QWidget *parent) : QFileDialog(parent, tr("�
     for (const SaveFilter &filter : kSaveFilters)
         filters << FilterText(filter);
     setNameFilters(filters);
+    selectNameFilter(FilterText(SaveFilterOf(QSettings().value(kSaveKindKey).toString())));
     // Asked in accept(), about the name the plate is really saved under.
     setOption(QFileDialog::DontConfirmOverwrite, true);
 }
@@ -190,5 +203,6 @@ void TSavePlateDialog::accept()
         && !TApplication::Ask(this, tr("“%1”已经存在。\n要替换它吗？").arg(target.fileName())))
         return;
     FFileName = name;
+    QSettings().setValue(kSaveKindKey, SaveFilterOf(knot::UpperExtension(name)).Extension);
     QFileDialog::accept();
 }

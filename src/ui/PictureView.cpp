@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 TPictureView::TPictureView(QWidget *parent) : QWidget(parent)
@@ -11,10 +12,11 @@ TPictureView::TPictureView(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPictureView::SetPicture(const QImage *Picture, QSize Size)
+void TPictureView::SetPicture(const QImage *Picture, QSize Size, int Scale)
 {
     FPicture = Picture;
-    resize(Size);
+    FScale = std::max(Scale, 1);
+    resize(Size * FScale);
     update();
 }
 
@@ -33,9 +35,18 @@ void TPictureView::paintEvent(QPaintEvent *event)
 {
     if (!FPicture || FPicture->isNull())
         return;
-    const QRect exposed = event->rect() & FPicture->rect();
+    // The picture pixels under the exposed part, whole ones at its edges.
+    const QRect shown = event->rect();
+    const QRect exposed = QRect(QPoint(shown.left() / FScale, shown.top() / FScale),
+                                QPoint(shown.right() / FScale, shown.bottom() / FScale))
+                          & FPicture->rect();
+    if (exposed.isEmpty())
+        return;
     if (FBeforePaint)
         FBeforePaint(exposed);
     QPainter painter(this);
-    painter.drawImage(exposed.topLeft(), *FPicture, exposed);
+    if (FScale == 1)
+        painter.drawImage(exposed.topLeft(), *FPicture, exposed);
+    else // without smooth transformation: nearest pixel, each a square block
+        painter.drawImage(QRect(exposed.topLeft() * FScale, exposed.size() * FScale), *FPicture, exposed);
 }

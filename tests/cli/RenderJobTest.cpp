@@ -1,6 +1,7 @@
 #include "cli/RenderJob.h"
 
 #include "cli/Commands.h"
+#include "document/DesignFile.h"
 #include "layers/PictureFile.h"
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
@@ -155,6 +156,42 @@ TEST(RenderJob, ChartOptions)
     EXPECT_EQ(chart.page.orientation, ChartOrientation::Landscape);
     EXPECT_EQ(chart.page.knotMm, 7.5);
     EXPECT_EQ(chart.title, QStringLiteral("福 字"));
+}
+
+// A chart of a design is titled as the design is, unless --title says otherwise; a design
+// without a title of its own, or none, gives no title.
+TEST(RenderJob, TheChartTakesTheDesignsTitle)
+{
+    QTemporaryDir dir;
+    const QString titled = dir.filePath(QStringLiteral("titled.knotplate"));
+    const QString untitled = dir.filePath(QStringLiteral("untitled.knotplate"));
+    TPlateDesign design;
+    design.Plate = kStartingPlate;
+    SaveDesignFile(design, untitled);
+    design.Title = QStringLiteral("吉祥");
+    SaveDesignFile(design, titled);
+
+    const struct {
+        std::vector<const char *> args;
+        const char *title;
+    } cases[] = {
+        {{"--design", "titled.knotplate", "-o", "c.pdf"}, "吉祥"},
+        {{"--design", "titled.knotplate", "--title", "如意", "-o", "c.pdf"}, "如意"},
+        {{"--design", "untitled.knotplate", "-o", "c.pdf"}, ""},
+        {{"-o", "c.pdf"}, ""},
+    };
+    for (const auto &c : cases) {
+        QStringList args = Args(c.args);
+        for (QString &arg : args)
+            if (arg.endsWith(QLatin1String(".knotplate")))
+                arg = dir.filePath(arg);
+        const auto parsed = ParseRenderArguments(args);
+        ASSERT_TRUE(std::holds_alternative<RenderJob>(parsed));
+        const RenderJob &job = std::get<RenderJob>(parsed);
+        TPlateModel plate;
+        BuildPlate(job, plate);
+        EXPECT_EQ(ChartSettingsOf(job, plate).title, QString::fromUtf8(c.title)) << args.join(u' ').toStdString();
+    }
 }
 
 // ---- The option table against the parser and --help -----------------------------------------

@@ -125,6 +125,7 @@ TPlateDesign SampleDesign()
     EXPECT_TRUE(design.Layers.back().Raster.isNull());
 
     design.LayerIndex = 2;
+    design.Title = QStringLiteral("福 — \"寿\"");
     return design;
 }
 
@@ -132,6 +133,7 @@ void ExpectSameDesign(const TPlateDesign &read, const TPlateDesign &written)
 {
     EXPECT_EQ(read.Plate, written.Plate);
     EXPECT_EQ(read.LayerIndex, written.LayerIndex);
+    EXPECT_EQ(read.Title, written.Title);
     ASSERT_EQ(read.Layers.size(), written.Layers.size());
     for (size_t i = 0; i < read.Layers.size(); ++i) {
         SCOPED_TRACE(i);
@@ -398,6 +400,32 @@ TEST(DesignFile, AVersionOneFileOpensWithTheNewFieldsAtTheirDefaults)
     EXPECT_EQ(again[QStringLiteral("layers")][1][QStringLiteral("cutOut")], QJsonValue(false));
 }
 
+// The title is the one member a file may leave out: a design without a title of its own
+// writes design.json as it was written before there were titles, and such files open
+// with none.
+TEST(DesignFile, TheTitleIsWrittenOnlyWhenTheDesignHasOne)
+{
+    const auto json = [](const TPlateDesign &design) {
+        std::vector<Entry> entries = EntriesOf(Written(design));
+        return QJsonDocument::fromJson(Named(entries, "design.json").bytes).object();
+    };
+    TPlateDesign design = SampleDesign();
+    EXPECT_EQ(json(design).value(QStringLiteral("title")).toString(), design.Title);
+
+    design.Title.clear();
+    const QJsonObject untitled = json(design);
+    EXPECT_FALSE(untitled.contains(QStringLiteral("title")));
+    const QStringList members{QStringLiteral("format"), QStringLiteral("layerIndex"), QStringLiteral("layers"),
+                              QStringLiteral("plate"), QStringLiteral("version")};
+    EXPECT_EQ(untitled.keys(), members);
+    EXPECT_EQ(untitled.value(QStringLiteral("version")).toInt(), 2);
+
+    // Files without the member, of either version, open untitled.
+    EXPECT_EQ(ReadDesign(Written(design)).Title, QString());
+    EXPECT_EQ(ReadDesign(WithValue({"version"}, 1)).Title, QString());
+    EXPECT_EQ(ReadDesign(WithValue({"title"}, QStringLiteral("结"))).Title, QStringLiteral("结"));
+}
+
 TEST(DesignFile, DitherIsAYesOrNo)
 {
     EXPECT_TRUE(ReadDesign(WithValue({"layers", 1, "dither"}, true)).Layers[1].Image.Dither);
@@ -482,6 +510,9 @@ TEST(DesignFile, FailedSaveKeepsTheOldFileAndLeavesNoDebris)
     TPlateDesign badIndex = SampleDesign();
     badIndex.LayerIndex = 5;
     EXPECT_TRUE(saveFailure(badIndex, existing).contains(QStringLiteral("layerIndex")));
+    TPlateDesign longTitle = SampleDesign();
+    longTitle.Title = QString(kMaxDesignTitleLength + 1, u'x');
+    EXPECT_TRUE(saveFailure(longTitle, existing).contains(QStringLiteral("图表标题太长")));
     // Five rasters of 144 million pixels (shared, never written) pass the budget of the whole.
     TPlateDesign huge;
     TPlateLayer layer = TextLayer(QStringLiteral("字"), 0, 0);
@@ -628,6 +659,9 @@ TEST(DesignFile, RefusesWhatIsNotAWholeDesignWithinItsLimits)
         {"adjustment", WithValue({"layers", 1, "saturation"}, -101), "“layers[1].saturation”的值 -101 不在 -100 到 100 之间"},
         {"index past the layers", WithValue({"layerIndex"}, 2), "“layerIndex”的值 2 不在 -1 到 1 之间"},
         {"index below -1", WithValue({"layerIndex"}, -2), "“layerIndex”的值 -2 不在 -1 到 1 之间"},
+        {"title a number", WithValue({"title"}, 5), "“title”应为字符串"},
+        {"title null", WithValue({"title"}, QJsonValue::Null), "“title”应为字符串"},
+        {"title too long", WithValue({"title"}, QString(kMaxDesignTitleLength + 1, u'福')), "图表标题太长（201 个字符）"},
         {"text too long", WithValue({"layers", 0, "text"}, QString(kMaxTextLength + 1, u'字')), "太长（30001 个字符）"},
         {"too many layers", WithJson([](QJsonObject &json) {
              const QJsonValue first = json.value(QStringLiteral("layers")).toArray().at(0);

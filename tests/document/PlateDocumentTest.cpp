@@ -42,6 +42,8 @@ testing::AssertionResult SameDesign(const TPlateDesign &a, const TPlateDesign &b
         return testing::AssertionFailure() << "plate settings differ";
     if (a.LayerIndex != b.LayerIndex)
         return testing::AssertionFailure() << "current layer " << a.LayerIndex << " != " << b.LayerIndex;
+    if (a.Title != b.Title)
+        return testing::AssertionFailure() << "title " << a.Title.toStdString() << " != " << b.Title.toStdString();
     if (a.Layers.size() != b.Layers.size())
         return testing::AssertionFailure() << a.Layers.size() << " layers != " << b.Layers.size();
     for (std::size_t i = 0; i < a.Layers.size(); ++i) {
@@ -150,6 +152,7 @@ TEST_F(DocumentTest, EveryChangeUndoesAndRedoesExactly)
         {"cut out the lower layer", [](TPlateDocument &d) { d.SetLayerCutOut(0, true); }},
         {"hide the lower layer", [](TPlateDocument &d) { d.SetLayerHidden(0, true); }},
         {"hide the current layer", [](TPlateDocument &d) { d.SetLayerHidden(1, true); }, 0},
+        {"title", [](TPlateDocument &d) { d.SetTitle(QStringLiteral("福寿")); }, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,6 +353,31 @@ TEST_F(DocumentTest, LayerListFollowsThePlate)
     doc.NewDesign();
     EXPECT_EQ(names(), QString());
     EXPECT_FALSE(doc.UndoStack().canUndo());
+}
+
+// The title is the design's: a change of it is modified work, a title too long for a
+// design file is refused, and a new or another opened design has its own, not the last.
+TEST_F(DocumentTest, TheTitleBelongsToItsDesign)
+{
+    doc.MarkSaved(QStringLiteral("/tmp/first.knotplate"));
+    doc.SetTitle(QStringLiteral("first"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.Design().Title, QStringLiteral("first"));
+    doc.SetTitle(QStringLiteral("first")); // the same title is no step
+    EXPECT_EQ(doc.UndoStack().count(), 1);
+    EXPECT_THROW(doc.SetTitle(QString(201, u'x')), KnotError);
+    EXPECT_EQ(doc.UndoStack().count(), 1);
+    EXPECT_EQ(doc.Plate().Title(), QStringLiteral("first"));
+
+    const TPlateDesign titled = doc.Design();
+    doc.NewDesign();
+    EXPECT_EQ(doc.Plate().Title(), QString());
+    TPlateDesign other = titled;
+    other.Title.clear();
+    doc.ResetDesign(other, QStringLiteral("/tmp/other.knotplate"), false);
+    EXPECT_EQ(doc.Plate().Title(), QString());
+    doc.ResetDesign(titled, QStringLiteral("/tmp/first.knotplate"), false);
+    EXPECT_EQ(doc.Plate().Title(), QStringLiteral("first"));
 }
 
 // Modified follows the history: saved is clean, a step is modified, undoing it clean again.

@@ -3,6 +3,7 @@
 
 #include "UiTestSupport.h"
 #include "chart/ChartPainter.h"
+#include "document/DesignFile.h"
 #include "document/PlateDocument.h"
 #include "ui/Application.h"
 #include "ui/ChartDialog.h"
@@ -17,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 using knot::test::ChooseFile;
 using knot::test::Control;
@@ -129,6 +133,85 @@ private slots:
         QCOMPARE(shown.title, QStringLiteral("福"));
         QCOMPARE(shown.backName, QStringLiteral("大红"));
         QCOMPARE(shown.faceName, QString());
+    }
+
+    // The title is the design's: kept in its file, its name until one is typed, never the
+    // last design's; paper and the other settings carry over to every design and start.
+    void theTitleIsTheDesignsTheRestIsRemembered()
+    {
+        ModalAnswerer answers; // cancels every file dialog it is not told to answer
+        const auto chart = [this](const std::function<void(TChartDialog &)> &fill = {}, bool accept = false) {
+            knot::ChartSettings shown;
+            QString placeholder;
+            ChartDialogAnswer answer(
+                [&](TChartDialog &dialog) {
+                    shown = dialog.Settings();
+                    shown.title = Control<QLineEdit>(&dialog, "edtTitle")->text();
+                    placeholder = Control<QLineEdit>(&dialog, "edtTitle")->placeholderText();
+                    if (fill)
+                        fill(dialog);
+                },
+                accept);
+            Control<QAction>(w.get(), "actExportChart")->trigger();
+            if (!answer.answered_)
+                qFatal("no chart dialog");
+            return std::pair{shown, placeholder};
+        };
+        const auto saveAs = [&](const QString &path) {
+            answers.SetFileAnswer(ChooseFile(path));
+            Control<QAction>(w.get(), "actSaveAs")->trigger();
+            QVERIFY(QFile::exists(path));
+        };
+        // What an earlier version remembered is read no more.
+        QSettings().setValue(QStringLiteral("chart/title"), QStringLiteral("old — 第 2 页"));
+        w = std::make_unique<TfrmMain>();
+
+        QCOMPARE(chart().first.title, QString()); // an unsaved design has no name
+        chart(
+            [](TChartDialog &dialog) {
+                Control<QComboBox>(&dialog, "cmbPaper")->setCurrentIndex(1);
+                Control<QLineEdit>(&dialog, "edtTitle")->setText(QStringLiteral(" first "));
+            },
+            true);
+        TPlateDocument &document = w->Document();
+        QCOMPARE(document.Plate().Title(), QStringLiteral("first"));
+        QVERIFY(document.IsModified());
+        document.UndoStack().undo();
+        QCOMPARE(document.Plate().Title(), QString());
+        document.UndoStack().redo();
+        const QString first = dir.filePath(QStringLiteral("first-design.knotplate"));
+        saveAs(first);
+        QCOMPARE(knot::LoadDesignFile(first).Title, QStringLiteral("first"));
+
+        // A new design starts without it; paper as chosen.
+        Control<QAction>(w.get(), "actNew")->trigger();
+        auto [shown, placeholder] = chart();
+        QCOMPARE(shown.title, QString());
+        QCOMPARE(shown.page.paper, knot::ChartPaper::Letter);
+        // Saved, its title is its name; accepted as it is, that changes nothing.
+        const QString named = dir.filePath(QStringLiteral("盘长.knotplate"));
+        saveAs(named);
+        std::tie(shown, placeholder) = chart({}, true);
+        QCOMPARE(shown.title, QStringLiteral("盘长"));
+        QCOMPARE(placeholder, QStringLiteral("盘长"));
+        QVERIFY(!document.IsModified());
+        QCOMPARE(document.Plate().Title(), QString());
+        // Emptied, the field means the design's name.
+        chart([](TChartDialog &dialog) {
+            Control<QLineEdit>(&dialog, "edtTitle")->clear();
+            QCOMPARE(dialog.Settings().title, QStringLiteral("盘长"));
+            QCOMPARE(dialog.DesignTitle(), QString());
+        });
+
+        // Opened again, the first design has its title; a fresh start has none, paper as chosen.
+        answers.SetFileAnswer(ChooseFile(first));
+        Control<QAction>(w.get(), "actOpen")->trigger();
+        QCOMPARE(chart().first.title, QStringLiteral("first"));
+        w = std::make_unique<TfrmMain>();
+        std::tie(shown, placeholder) = chart();
+        QCOMPARE(shown.title, QString());
+        QCOMPARE(shown.page.paper, knot::ChartPaper::Letter);
+        QCOMPARE(answers.TakeMessages(), QStringList());
     }
 };
 

@@ -116,7 +116,32 @@ class ImageEffectDialogTest : public QObject {
         QImage picture = source;
         knot::ApplyImageEffect(expected, picture);
         QCOMPARE(dlg->Preview(), picture);
-        QCOMPARE(PreviewControl()->size(), picture.size());
+        VerifyFills(picture.size());
+    }
+
+    // The preview shows a result of this size magnified a whole number of times, as often
+    // as fits the scroll box without scroll bars (once for a result larger than the box).
+    void VerifyFills(QSize result)
+    {
+        const QSize shown = PreviewControl()->size();
+        if (result.isEmpty()) {
+            QCOMPARE(shown, result);
+            return;
+        }
+        const int scale = shown.width() / result.width();
+        QVERIFY(scale >= 1);
+        QCOMPARE(shown, result * scale);
+        const QSize room = Get<QScrollArea>(QStringLiteral("ScrollBox1"))->maximumViewportSize() - QSize(8, 8);
+        if (scale > 1)
+            QVERIFY(shown.width() <= room.width() && shown.height() <= room.height());
+        const QSize more = result * (scale + 1);
+        QVERIFY2(more.width() > room.width() || more.height() > room.height(),
+                 qPrintable(QStringLiteral("%1 times %2x%3 in %4x%5")
+                                .arg(scale)
+                                .arg(result.width())
+                                .arg(result.height())
+                                .arg(room.width())
+                                .arg(room.height())));
     }
 
     // Every scroll bar at its start value except those listed.
@@ -424,7 +449,7 @@ private slots:
         data.RateHeight = rateHeight;
         Load(ColourPicture(sourceSize.width(), sourceSize.height()), data);
         QCOMPARE(dlg->SizeLine(), line);
-        QCOMPARE(PreviewControl()->size(), previewSize);
+        VerifyFills(previewSize);
         QCOMPARE(Get<QWidget>(QStringLiteral("StatusBar1"))->isVisible(), true);
     }
 
@@ -608,6 +633,40 @@ private slots:
         QVERIFY(!next.findChild<QCheckBox *>(QStringLiteral("chkShowKnots"))->isChecked());
     }
 
+    // A small result fills the preview, each pixel a square block of one colour, without the
+    // knots as with them; the blocks grow with the dialog.
+    void aSmallResultFillsThePreviewInCrispBlocks()
+    {
+        TImageEffectData data = EverySetting();
+        data.ColorSplit = 0; // colours, so that neighbours differ
+        data.RateWidth = data.RateHeight = 100;
+        Load(ColourPicture(30, 20), data);
+        const QImage result = dlg->Preview();
+        VerifyFills(result.size());
+        const auto blocks = [&] {
+            const int scale = PreviewControl()->width() / result.width();
+            QVERIFY(scale > 1);
+            const QImage shown = PreviewControl()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(shown.size(), result.size() * scale);
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if ((shown.pixel(x, y) & 0xFFFFFF) != (result.pixel(x / scale, y / scale) & 0xFFFFFF))
+                        QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        };
+        blocks();
+        const int before = PreviewControl()->width() / result.width();
+        dlg->resize(dlg->width() + 300, dlg->height() + 200);
+        QTRY_VERIFY(PreviewControl()->width() / result.width() > before);
+        VerifyFills(result.size());
+        blocks();
+
+        // The knots are as large as the pixels were.
+        QTest::mouseClick(Box("chkShowKnots"), Qt::LeftButton);
+        const QSize knots = PreviewControl()->size();
+        QTest::mouseClick(Box("chkShowKnots"), Qt::LeftButton);
+        QCOMPARE(PreviewControl()->size(), knots);
+    }
+
     // A result far larger than the preview is made where the preview shows it; what scrolling
     // brings into view is made as it is painted, the same pixels as the whole result.
     void aLargeResultIsMadeWhereItIsSeen()
@@ -617,6 +676,7 @@ private slots:
         Load(ColourPicture(1200, 900), data);
         QImage whole;
         knot::ApplyImageEffect(data, source, whole);
+        QCOMPARE(PreviewControl()->size(), whole.size()); // nothing magnified
         auto *box = Get<QScrollArea>(QStringLiteral("ScrollBox1"));
         const auto seen = [&] {
             const QPoint at(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value());

@@ -116,7 +116,7 @@ QStringList EveryWindowsTexts()
     main.CloseWindow();
     TfrmImageEffect effects;
     texts << Texts(&effects);
-    TChartDialog chart(nullptr, QStringLiteral("fu"));
+    TChartDialog chart(nullptr, QString(), QStringLiteral("fu"));
     texts << Texts(&chart);
     TfrmAbout about;
     texts << Texts(&about);

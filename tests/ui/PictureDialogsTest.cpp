@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,7 +81,12 @@ class PictureDialogsTest : public QObject, knot::test::MainWindowFixture {
     QPushButton *Button(const QString &name) { return w->findChild<QPushButton *>(name); }
 
 private slots:
-    void initTestCase() { TApplication::UseUiFont(); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true); // the remembered folders and kinds of the tests' own
+        QSettings().clear();
+        TApplication::UseUiFont();
+    }
 
     void init()
     {
@@ -179,6 +186,51 @@ private slots:
         QVERIFY(answered);
         QCOMPARE(opened.Names(), QStringList());
 #endif
+    }
+
+    // The save dialog offers first the kind of picture saved last, in this window and after a
+    // new start: its filter, and its extension for a name typed without one.
+    void theSaveDialogOffersTheKindSavedLast()
+    {
+        const QString jpeg = QStringLiteral("JPEG 图片文件 (*.jpg)");
+        const QString bitmap = QStringLiteral("位图文件 (*.bmp)");
+        const QString png = QStringLiteral("PNG 图片文件 (*.png)");
+        QTemporaryDir out;
+        const struct {
+            const char *typed;
+            QString chosen; // the filter the user picks; empty: as offered
+            QString offered;
+            const char *written;
+        } saves[] = {
+            {"a", png, jpeg, "a.png"},          // the first time JPEG
+            {"b", {}, png, "b.png"},            // then what was saved last
+            {"c.BMP", {}, png, "c.BMP"},        // the kind saved, whatever the filter said
+            {"d", {}, bitmap, "d.bmp"},
+            {"e.gif", bitmap, bitmap, "e.gif.jpg"}, // a kind that cannot be written is saved as JPEG
+            {"f", {}, jpeg, "f.jpg"},
+        };
+        for (const auto &save : saves) {
+            QString offered;
+            answers->SetFileAnswer([&](QFileDialog &dialog) {
+                offered = dialog.selectedNameFilter();
+                knot::test::ChooseFile(out.filePath(QString::fromUtf8(save.typed)), save.chosen)(dialog);
+            });
+            QTest::mouseClick(Button(QStringLiteral("btnSavePlateGrid")), Qt::LeftButton);
+            QCOMPARE(offered, save.offered);
+            QVERIFY2(QFile::exists(out.filePath(QString::fromUtf8(save.written))), save.written);
+        }
+
+        answers->SetFileAnswer(knot::test::ChooseFile(out.filePath(QStringLiteral("g")), bitmap));
+        QTest::mouseClick(Button(QStringLiteral("btnSavePlateGrid")), Qt::LeftButton);
+        CloseWindow();
+        OpenWindow();
+        QString offered;
+        answers->SetFileAnswer([&](QFileDialog &dialog) {
+            offered = dialog.selectedNameFilter();
+            dialog.reject();
+        });
+        QTest::mouseClick(Button(QStringLiteral("btnSavePlateGrid")), Qt::LeftButton);
+        QCOMPARE(offered, bitmap);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "plate/PlateModel.h"
 #include "platform/Error.h"
+#include "platform/FontFamilyNames.h"
 
 #include <QFontMetricsF>
 #include <QLineF>
@@ -32,8 +33,11 @@ QColor ColorOf(TColor color)
 // the painter's device pixels.
 QFont ChartFont(double heightMm, bool bold = false)
 {
+    // Under the names Qt lists them by, which under a Chinese locale are the Chinese ones.
+    static const QStringList families{knot::QtFamilyName(QStringLiteral("DejaVu Sans")),
+                                      knot::QtFamilyName(QStringLiteral("WenQuanYi Zen Hei"))};
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Zen Hei")});
+    font.setFamilies(families);
     font.setPointSizeF(heightMm * kPointsPerMm);
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferOutline);

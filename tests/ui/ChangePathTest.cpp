@@ -58,8 +58,6 @@ class ChangePathTest : public QObject, knot::test::MainWindowFixture {
 
     bool CurrentCutOut() { return Plate().LayerMode(Plate().LayerIndex()).CutOut; }
 
-    QString StatusText() { return Get<QStatusBar>("stbMain")->currentMessage(); }
-
 private slots:
     void initTestCase()
     {
@@ -181,17 +179,21 @@ private slots:
         QCOMPARE(width->text(), QStringLiteral("48"));
         QCOMPARE(Plate().PlateData().Width, 48);
 
-        const QString range = QStringLiteral("8") + QStringLiteral(" ");
-        QTest::keyClick(width, Qt::Key_X);
+        const auto saysRange = [&] {
+            const QString said = Get<QStatusBar>("stbMain")->currentMessage();
+            Get<QStatusBar>("stbMain")->clearMessage();
+            return said.contains(QStringLiteral("8")) && said.contains(QStringLiteral("500"));
+        };
+        QTest::keyClick(width, Qt::Key_X); // a refused key
         QCOMPARE(width->text(), QStringLiteral("48"));
-        QVERIFY2(StatusText().contains(QStringLiteral("500")), qPrintable(StatusText()));
-        Get<QStatusBar>("stbMain")->clearMessage();
-        QTest::keyClick(width, Qt::Key_0); // 480 is beyond 500? no: in range
+        QVERIFY(saysRange());
+        QTest::keyClick(width, Qt::Key_0);
         QCOMPARE(Plate().PlateData().Width, 480);
-        QTest::keyClick(width, Qt::Key_0); // 4800 is not
+        QVERIFY(!saysRange());
+        QTest::keyClick(width, Qt::Key_0); // 4800: kept in the field, not taken
+        QCOMPARE(width->text(), QStringLiteral("4800"));
         QCOMPARE(Plate().PlateData().Width, 480);
-        QVERIFY2(StatusText().contains(QStringLiteral("500")), qPrintable(StatusText()));
-        Q_UNUSED(range);
+        QVERIFY(saysRange());
     }
 
     // Typing into one field is one step until the field loses the focus.

@@ -689,7 +689,10 @@ void KnotPainter::DrawNearest(QImage &view, const QRect &area, const QImage &kno
     const int k = std::max(knotSize, 0);
     const long long pw = static_cast<long long>(w) * k + 2LL * margin;
     const long long ph = static_cast<long long>(h) * k + 2LL * margin;
-    if (percent < 1 || percent > 100 || pw > INT_MAX / 100 || ph > INT_MAX / 100)
+    // Knots of one pixel enlarged by less than 2 are drawn here too, so the shown side may
+    // exceed the picture's.
+    const int scale = std::max(percent, 100);
+    if (percent < 1 || pw > INT_MAX / scale || ph > INT_MAX / scale)
         throw std::invalid_argument("KnotPainter::DrawNearest: no such scale");
     const QSize shown = NearestSize(QSize(static_cast<int>(pw), static_cast<int>(ph)), percent);
     if (!QRect(QPoint(0, 0), shown).contains(area) || area.width() > view.width() || area.height() > view.height())

@@ -43,9 +43,9 @@ public:
     void DrawView(QImage &view, const QRect &area, const QImage &knotRaster, int knotSize, int margin,
                   TColor backColor, TColor faceColor);
 
-    // The same picture shown at percent (1..100) by nearest pixels: view pixel (x, y) of the
-    // shown picture takes the colour of the knot (or frame) under picture pixel
-    // (floor(x * 100 / percent), ...), so knots smaller than a pixel stay crisp. area is in
+    // The same picture shown at percent by nearest pixels: view pixel (x, y) of the shown
+    // picture takes the colour of the knot (or frame) under picture pixel
+    // (floor(x * 100 / percent), ...), so knots under two view pixels stay crisp. area is in
     // the shown picture, whose size is NearestSize; throws as DrawView.
     void DrawNearest(QImage &view, const QRect &area, const QImage &knotRaster, int knotSize, int margin,
                      int percent, TColor backColor, TColor faceColor);

@@ -123,7 +123,8 @@ TEST(PlateView, EveryViewPixelHitsTheKnotItShows)
 {
     const struct {
         int knotSize, percent;
-    } cases[] = {{19, 10}, {19, 100}, {19, 250}, {19, 800}, {9, 10}, {9, 15}, {12, 33}, {5, 250}, {5, 25}, {3, 50}};
+    } cases[] = {{19, 10}, {19, 100}, {19, 250}, {19, 800}, {9, 10},  {9, 15},
+                 {12, 33}, {5, 250},  {5, 25},   {3, 50},   {1, 125}, {1, 175}}; // knot size 1 enlarged stays nearest
     for (const auto &c : cases) {
         TPlateModel plate;
         FillPlate(plate, {13, 6, c.knotSize, clRed, clYellow}, static_cast<unsigned>(c.percent));

@@ -1,35 +1,44 @@
 // A seeded stream of random user actions on the real window: keys and clicks on every
 // control, list gestures, mouse gestures on the plate with every button and key, the
-// wheel, the adjustment dialog, the menus, a new design, undo and redo. After every action
-// the window must still show the plate as it is: the list names its layers in order, the
-// selected row is the current layer, every field, box and menu check shows the plate's or
-// the current layer's value, and no error box came from anything but bad input.
+// wheel, the adjustment dialog, the menus (hide, cut out, a blank layer, new, save as,
+// open), the zoom, undo and redo. After every action the window must still show the plate
+// as it is, as the user sees it: the list names its layers in order, the selected row is
+// the current layer, every field, box and menu check shows the plate's or the current
+// layer's value; the picture is what a plate made afresh from the design draws; what the
+// screen holds of the list and the plate is what they paint now (no change left
+// unannounced); undo and redo bring back exactly the plate of that step; and no error box
+// came from anything but bad input.
 #include "UiTestSupport.h"
 #include "document/LayerListModel.h"
 #include "platform/Raster.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
-#include "ui/OwnerDrawListBox.h"
 #include "ui/ColorBox.h"
 #include "ui/FontNameBox.h"
+#include "ui/OwnerDrawListBox.h"
 #include "ui/PlateGrid.h"
 #include "ui/UpDown.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -55,6 +64,10 @@ class MonkeyTest : public QObject {
     QStringList pictures;        // good and broken picture files to load
     QString done;                // what the last action did, for the failure message
     bool newDesign = false;      // the last action put a new design in place
+    int saves = 0;               // designs saved so far, design1.knotplate on
+    bool undoOrRedo = false;     // the last action was undo or redo
+    // What the plate held at each step of the history, as far as a redo or undo can reach.
+    std::map<int, QByteArray> stateAt;
 
     int Pick(int lo, int hi) { return lo + static_cast<int>(gen() % static_cast<unsigned>(hi - lo + 1)); }
 
@@ -117,6 +130,7 @@ class MonkeyTest : public QObject {
             QApplication::processEvents();
         }
         const int kind = Pick(0, 22);
+        undoOrRedo = false;
         done = QStringLiteral("action kind %1").arg(kind);
         switch (kind) {
         case 0: { // typing into a numeric field
@@ -231,10 +245,12 @@ class MonkeyTest : public QObject {
         case 15:
         case 16:
             QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+            undoOrRedo = true;
             break;
         case 17:
             QTest::keyClick(w.get(), Pick(0, 1) ? Qt::Key_Y : Qt::Key_Z,
                             Pick(0, 1) ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            undoOrRedo = true;
             break;
         case 18: { // the 图层 menu
             const char *actions[] = {"actCutOutLayer", "actHideLayer", "actAddBlankLayer"};
@@ -243,11 +259,21 @@ class MonkeyTest : public QObject {
                 action->trigger();
             break;
         }
-        case 19:
-            if (Pick(0, 3) == 0) {
+        case 19: { // the 文件 menu: 新建, 另存设计为, 打开设计
+            const int which = Pick(0, 7);
+            if (which == 0) {
                 Get<QAction>("actNew")->trigger();
                 newDesign = w->Plate().LayerCount() == 0;
+            } else if (which <= 2) {
+                nextFile = dir.filePath(QStringLiteral("design%1.knotplate").arg(++saves));
+                Get<QAction>("actSaveAs")->trigger();
+            } else if (which == 3 && saves > 0) {
+                nextFile = dir.filePath(QStringLiteral("design%1.knotplate").arg(Pick(1, saves)));
+                Get<QAction>("actOpen")->trigger();
             }
+            nextFile.clear();
+            break;
+        }
             break;
         case 20: { // a page's boxes
             const char *boxes[] = {"chkFontCutOut", "chkImageCutOut", "chkFontVertical"};
@@ -270,6 +296,90 @@ class MonkeyTest : public QObject {
             break;
         }
         }
+    }
+
+    // The plate's settings, each layer's place, size, name and mode, and its knots.
+    QByteArray PlateState() const
+    {
+        const TPlateModel &plate = w->Plate();
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        const TPlateGridData data = plate.PlateData();
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << data.Width << data.Height << data.KnotSize << data.BackColor << data.FaceColor;
+        for (int i = 0; i < plate.LayerCount(); ++i) {
+            const TLayerMode mode = plate.LayerMode(i);
+            out << plate.LayerPosition(i) << plate.LayerSize(i) << mode.CutOut << mode.Hidden
+                << w->Document().LayerList().index(i).data().toString();
+        }
+        hash.addData(bytes);
+        const QImage &knots = plate.KnotBitmap();
+        for (int y = 0; y < knots.height(); ++y)
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(knots.constScanLine(y)),
+                                        knots.width() * 4));
+        return hash.result();
+    }
+
+    // Undo and redo bring back exactly what the plate held at that step.
+    void CheckHistory(bool undoOrRedo)
+    {
+        const int index = w->Document().UndoStack().index();
+        const QByteArray state = PlateState();
+        if (undoOrRedo) {
+            if (const auto seen = stateAt.find(index); seen != stateAt.end())
+                QVERIFY2(seen->second == state, "undo or redo did not bring back the plate of that step");
+            return;
+        }
+        stateAt.erase(stateAt.upper_bound(index), stateAt.end()); // no redo past a new step
+        stateAt[index] = state;
+    }
+
+    // The picture is what a plate made afresh from the design draws.
+    void CheckPicture()
+    {
+        TPlateModel fresh;
+        fresh.SetDesign(w->Document().Design());
+        const TPlateModel &plate = w->Plate();
+        QCOMPARE(fresh.KnotBitmap(), plate.KnotBitmap());
+        if (qint64(plate.PlateBitmap().width()) * plate.PlateBitmap().height() <= 4'000'000)
+            QVERIFY2(fresh.PlateBitmap() == plate.PlateBitmap(), "the picture is not what the design draws");
+    }
+
+    // What the screen shows of a widget (the window's backing store) is what the widget
+    // paints now: no change was left unannounced.
+    void CheckOnScreen(QWidget *widget)
+    {
+        const QRect shown = widget->visibleRegion().boundingRect();
+        if (shown.isEmpty() || !w->isVisible())
+            return;
+        const QPoint at = widget->mapTo(w.get(), shown.topLeft());
+        const QImage screen = w->screen()
+                                  ->grabWindow(w->winId(), at.x(), at.y(), shown.width(), shown.height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage painted = widget->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+        // Antialiased edges (the eye) may differ by a level or two with the clip they were drawn in.
+        const auto alike = [](const QImage &a, const QImage &b) {
+            if (a.size() != b.size())
+                return false;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    if (std::abs(qRed(p) - qRed(q)) > 16 || std::abs(qGreen(p) - qGreen(q)) > 16
+                        || std::abs(qBlue(p) - qBlue(q)) > 16)
+                        return false;
+                }
+            return true;
+        };
+        const bool same = alike(screen, painted);
+        if (!same && qEnvironmentVariableIsSet("KNOTPLATE_MONKEY_SHOTS")) {
+            screen.save(dir.filePath(QStringLiteral("screen.png")));
+            painted.save(dir.filePath(QStringLiteral("painted.png")));
+            qInfo() << "pictures in" << dir.path();
+            dir.setAutoRemove(false);
+        }
+        QVERIFY2(same, qPrintable(widget->parentWidget()->objectName() + u'/' + widget->objectName()
+                                  + QStringLiteral(" shows what it no longer is")));
     }
 
     // The window shows the plate as it is.
@@ -370,7 +480,14 @@ private slots:
             newDesign = false;
             Act();
             undone += w->Document().UndoStack().index() < stepBefore ? 1 : 0;
+            // The repaints the action asked for, after the list's delayed layout.
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
             CheckInStep(action);
+            CheckHistory(undoOrRedo);
+            CheckPicture();
+            CheckOnScreen(Get<TOwnerDrawListBox>("lstLayer")->viewport());
+            CheckOnScreen(Get<QWidget>("PlateGrid"));
             if (QTest::currentTestFailed())
                 QFAIL(qPrintable(QStringLiteral("seed %1, action %2: %3").arg(seed).arg(action).arg(done)));
             QCOMPARE(faults, QStringList());

@@ -127,6 +127,10 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true); // settings and recovery files of the tests' own
+        // ... and of this run's own: the run in another locale may go on beside this one, and
+        // its gone windows' recoveries would be offered here.
+        QCoreApplication::setApplicationName(
+            QStringLiteral("%1-%2").arg(QCoreApplication::applicationName()).arg(QCoreApplication::applicationPid()));
         TApplication::UseUiFont();
         QVERIFY(dir.isValid());
         QImage photo = knot::NewRaster(30, 20);
@@ -137,6 +141,8 @@ private slots:
         picture = dir.filePath(QStringLiteral("half.bmp"));
         QVERIFY(photo.save(picture, "BMP"));
     }
+
+    void cleanupTestCase() { QFile::remove(QSettings().fileName()); }
 
     void init()
     {

@@ -1725,6 +1725,19 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>TWindowStatus</name>
+    <message>
+        <source>未保存的修改没有备份</source>
+        <translation>Unsaved changes are not backed up</translation>
+    </message>
+    <message>
+        <source>无法写入恢复文件：%1
+程序意外退出时，未保存的修改将会丢失。请保存设计。</source>
+        <translation>The recovery file cannot be written: %1
+If the program ends unexpectedly, the unsaved changes will be lost. Please save the design.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAbout</name>
     <message>
         <source>关于...</source>
@@ -2036,12 +2049,46 @@ Do you want to replace it?</translation>
         <translation>Untitled</translation>
     </message>
     <message>
-        <source>恢复上次未保存的设计？</source>
-        <translation>Recover the design that was not saved last time?</translation>
-    </message>
-    <message>
         <source>Ctrl+左键描结，Alt+左键擦结，右键切换，滚轮改结点大小</source>
         <translation>Ctrl+click to paint knots, Alt+click to clear knots, right-click to toggle, wheel to change the knot size</translation>
+    </message>
+    <message>
+        <source>上次未保存的设计“%1”只留下一份较早的版本（%2 自动保存）：在那之后的修改没能写入恢复文件。</source>
+        <translation>Only an older version of the design &quot;%1&quot; that was not saved last time is left (saved automatically at %2): the changes after it could not be written to the recovery file.</translation>
+    </message>
+    <message>
+        <source>上次未保存的设计“%1”可以恢复（%2 自动保存）。</source>
+        <translation>The design &quot;%1&quot; that was not saved last time can be recovered (saved automatically at %2).</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Recover</translation>
+    </message>
+    <message>
+        <source>另存为…</source>
+        <translation>Save As...</translation>
+    </message>
+    <message>
+        <source>丢弃</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>丢弃后，这份未保存的设计将永久丢失，无法找回。确定丢弃吗？</source>
+        <translation>Once discarded, this unsaved design is lost for good and cannot be brought back. Discard it?</translation>
+    </message>
+    <message>
+        <source>无法读取恢复文件：%1
+它已保留为“%2”。</source>
+        <translation>The recovery file cannot be read: %1
+It has been kept as &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>未保存的修改无法写入恢复文件（%1）。关闭窗口后，这些修改将会丢失。</source>
+        <translation>The unsaved changes cannot be written to the recovery file (%1). If the window closes, they will be lost.</translation>
+    </message>
+    <message>
+        <source>丢弃并关闭</source>
+        <translation>Discard and Close</translation>
     </message>
 </context>
 <context>

@@ -3,13 +3,16 @@
 #include "document/DesignFile.h"
 #include "document/PlateDocument.h"
 #include "platform/Error.h"
+#include "platform/FileSave.h"
+#include "platform/PictureReadErrors.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <utility>
@@ -18,8 +21,15 @@ namespace knot {
 
 RecoveryKeeper::RecoveryKeeper(TPlateDocument &document, const QString &folder, int intervalMs)
     : QObject(&document), document_(document),
-      folder_(folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder)
+      folder_(folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : folder),
+      id_(NewRecoveryId())
 {
+    // Held while the window runs: a start elsewhere leaves this recovery alone. Without it
+    // (a folder that cannot be written) the writes fail too, and the window says so.
+    QDir().mkpath(folder_);
+    lock_ = std::make_unique<QLockFile>(RecoveryPathsFor(folder_, id_).Lock);
+    lock_->setStaleLockTime(0);
+    lock_->tryLock(0);
     timer_.setSingleShot(true);
     timer_.setInterval(intervalMs);
     connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::WriteInBackground);
@@ -34,17 +44,13 @@ RecoveryKeeper::~RecoveryKeeper()
 
 QString RecoveryKeeper::FilePath() const
 {
-    return QDir(folder_).filePath(QStringLiteral("recovery") + QLatin1String(kDesignFileExtension));
-}
-
-QString RecoveryKeeper::NamePath() const
-{
-    return QDir(folder_).filePath(QStringLiteral("recovery-name.txt"));
+    return RecoveryPathsFor(folder_, id_).Design;
 }
 
 bool RecoveryKeeper::HasRecovery() const
 {
-    return QFile::exists(FilePath());
+    const RecoveryPaths paths = RecoveryPathsFor(folder_, id_);
+    return QFile::exists(paths.Design) || QFile::exists(paths.Older);
 }
 
 void RecoveryKeeper::DocumentChanged()
@@ -52,6 +58,7 @@ void RecoveryKeeper::DocumentChanged()
     if (!document_.IsModified()) {
         timer_.stop();
         Discard();
+        SetFailure(QString());
         return;
     }
     // The first change since the last write starts the clock; later ones ride along.
@@ -64,19 +71,20 @@ void RecoveryKeeper::DocumentChanged()
 namespace {
 
 // Writes the design and the name it was saved under; the reason when it could not.
-QString WriteRecovery(TPlateDesign &design, const QString &folder, const QString &path, const QString &namePath,
-                      const QString &fileName)
+QString WriteRecovery(TPlateDesign &design, const QString &folder, const RecoveryPaths &paths, const QString &fileName)
 {
     try {
         MakePictureRasters(design);
         QDir().mkpath(folder);
         // The name first: a reader that finds the design finds its name beside it.
-        QSaveFile name(namePath);
-        if (name.open(QIODevice::WriteOnly)) {
-            name.write(fileName.toUtf8());
-            name.commit();
-        }
-        SaveDesignFile(design, path);
+        SaveThroughTemporaryFile(paths.Name, [&](QIODevice &out) {
+            const QByteArray bytes = fileName.toUtf8();
+            errno = 0;
+            if (out.write(bytes) != bytes.size())
+                throw KnotError(WriteFailureReason(out, errno));
+        });
+        SaveDesignFile(design, paths.Design);
+        QFile::remove(paths.Older);
     } catch (const KnotError &error) {
         return error.message();
     } catch (const std::bad_alloc &) {
@@ -97,12 +105,14 @@ void RecoveryKeeper::WriteInBackground()
         Discard();
         return;
     }
+    HoldLock();
     // A snapshot: the pictures are shared, and the plate writes new ones rather than these.
     auto design = std::make_shared<TPlateDesign>(document_.Plate().DesignLeavingPictureRasters());
-    const QString folder = folder_, path = FilePath(), namePath = NamePath(), fileName = document_.FileName();
+    const QString folder = folder_, fileName = document_.FileName();
+    const RecoveryPaths paths = RecoveryPathsFor(folder_, id_);
     changedWhileWriting_ = false;
-    writing_ = std::async(std::launch::async, [this, design, folder, path, namePath, fileName] {
-        const QString failure = WriteRecovery(*design, folder, path, namePath, fileName);
+    writing_ = std::async(std::launch::async, [this, design, folder, paths, fileName] {
+        const QString failure = WriteRecovery(*design, folder, paths, fileName);
         design->Layers.clear(); // the pictures go on this thread, not when the window next looks
         QMetaObject::invokeMethod(this, [this, failure] { BackgroundWriteDone(failure); }, Qt::QueuedConnection);
     });
@@ -111,12 +121,44 @@ void RecoveryKeeper::WriteInBackground()
 void RecoveryKeeper::BackgroundWriteDone(const QString &failure)
 {
     WaitForWrite();
+    if (!document_.IsModified()) {
+        Discard(); // saved while it was being written
+        return;
+    }
+    WriteDone(failure);
+    if (std::exchange(changedWhileWriting_, false))
+        timer_.start();
+}
+
+void RecoveryKeeper::WriteDone(const QString &failure)
+{
+    if (!failure.isEmpty()) {
+        // What the file holds now is older than the work: a start must not offer it as current.
+        const RecoveryPaths paths = RecoveryPathsFor(folder_, id_);
+        if (QFile::exists(paths.Design)) {
+            QFile::remove(paths.Older);
+            QFile::rename(paths.Design, paths.Older);
+        }
+    }
+    SetFailure(failure);
     if (!failure.isEmpty())
         emit WriteFailed(failure);
-    if (!document_.IsModified())
-        Discard(); // saved while it was being written
-    else if (std::exchange(changedWhileWriting_, false))
-        timer_.start();
+}
+
+void RecoveryKeeper::HoldLock()
+{
+    // Not taken at the start (a full or unwritable folder): a file written without it
+    // would look left behind to a window that starts meanwhile.
+    if (!lock_->isLocked())
+        lock_->tryLock(0);
+}
+
+void RecoveryKeeper::SetFailure(const QString &failure)
+{
+    const bool wasKept = WorkKept();
+    failure_ = failure;
+    if (wasKept != WorkKept())
+        emit KeptChanged(WorkKept());
 }
 
 void RecoveryKeeper::WaitForWrite()
@@ -134,32 +176,29 @@ void RecoveryKeeper::Flush()
         Discard();
         return;
     }
+    HoldLock();
     TPlateDesign design = document_.Design();
-    if (const QString failure = WriteRecovery(design, folder_, FilePath(), NamePath(), document_.FileName());
-        !failure.isEmpty())
-        emit WriteFailed(failure);
+    WriteDone(WriteRecovery(design, folder_, RecoveryPathsFor(folder_, id_), document_.FileName()));
 }
 
 void RecoveryKeeper::Discard()
 {
     WaitForWrite();
-    QFile::remove(FilePath());
-    QFile::remove(NamePath());
+    const RecoveryPaths paths = RecoveryPathsFor(folder_, id_);
+    for (const QString &path : {paths.Design, paths.Older, paths.Name})
+        QFile::remove(path);
 }
 
-void RecoveryKeeper::Recover()
+void RecoveryKeeper::Recover(LeftRecovery &left, const TPlateDesign &design)
 {
-    TPlateDesign design;
-    try {
-        design = LoadDesignFile(FilePath());
-    } catch (...) {
-        Discard();
-        throw;
+    const QString fileName = left.DesignFileName();
+    timer_.stop();
+    Discard();
+    if (std::unique_ptr<QLockFile> lock = left.TakeLock()) {
+        lock_ = std::move(lock);
+        id_ = left.Id();
     }
-    QString fileName;
-    QFile name(NamePath());
-    if (name.open(QIODevice::ReadOnly))
-        fileName = QString::fromUtf8(name.readAll());
+    SetFailure(QString());
     document_.ResetDesign(design, fileName, true);
 }
 

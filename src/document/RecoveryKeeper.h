@@ -1,11 +1,15 @@
 #pragma once
 
+#include "document/RecoveryFiles.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <future>
+#include <memory>
 
+class QLockFile;
 class TPlateDocument;
 
 namespace knot {
@@ -15,6 +19,8 @@ namespace knot {
 // at close, removed once the design is saved or a new design starts clean. The interval's
 // write runs on another thread from a snapshot of the design: a photo layer's raster is
 // made and encoded there, seconds of work the window would otherwise stop for.
+// Each keeper has a recovery file of its own, locked while it lives, so windows running
+// side by side never write, offer or remove each other's work.
 class RecoveryKeeper : public QObject {
     Q_OBJECT
 
@@ -25,12 +31,19 @@ public:
     RecoveryKeeper(TPlateDocument &document, const QString &folder = QString(), int intervalMs = kDefaultIntervalMs);
     ~RecoveryKeeper() override;
 
+    QString Folder() const { return folder_; }
+    // This keeper's recovery file (the design as last written).
     QString FilePath() const;
-    // True when a recovery file from an earlier run is there to offer.
+    // True while this keeper has unsaved work in a recovery file.
     bool HasRecovery() const;
-    // Puts the recovered design in the document (unsaved, under the file name it had);
-    // throws KnotError when it cannot be read, and then removes it.
-    void Recover();
+    // False while the design has unsaved changes that the last write could not keep.
+    bool WorkKept() const { return failure_.isEmpty(); }
+    // Why the last write failed ("" when the work is kept).
+    QString Failure() const { return failure_; }
+    // Puts the design read from a file another window left (LeftRecovery::Load) in the
+    // document, unsaved and under the file name it had; that file is this keeper's from now
+    // on, so it stays until the work is kept again.
+    void Recover(LeftRecovery &left, const TPlateDesign &design);
     // Writes now what is pending (at close), after a write in progress; the recovery file
     // goes when nothing is unsaved. A failed write is said through WriteFailed; the work
     // itself is untouched.
@@ -40,19 +53,26 @@ public:
 
 signals:
     void WriteFailed(const QString &message);
+    // WorkKept changed.
+    void KeptChanged(bool kept);
 
 private:
     void DocumentChanged();
     void WriteInBackground();
+    void WriteDone(const QString &failure);
     void BackgroundWriteDone(const QString &failure);
     void WaitForWrite();
-    QString NamePath() const;
+    void SetFailure(const QString &failure);
+    void HoldLock();
 
     TPlateDocument &document_;
     QString folder_;
+    QString id_;
+    std::unique_ptr<QLockFile> lock_;
     QTimer timer_;
     std::future<void> writing_; // the background write, while it runs
     bool changedWhileWriting_ = false;
+    QString failure_;
 };
 
 } // namespace knot

@@ -146,20 +146,41 @@ bool TDesignMenu::SaveDesign()
 
 bool TDesignMenu::SaveDesignAs()
 {
+    const QString path = AskSavePath(FDocument.FileName());
+    return !path.isEmpty() && SaveTo(path);
+}
+
+QString TDesignMenu::AskSavePath(const QString &Suggested)
+{
     QFileDialog dialog(&FWindow, tr("保存设计"), QString(), DesignFilter());
     knot::MakeWidgetDialog(dialog, kDesignDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromLatin1(knot::kDesignFileExtension).mid(1));
-    dialog.selectFile(FDocument.FileName().isEmpty()
-                          ? tr("未命名") + QLatin1String(knot::kDesignFileExtension)
-                          : FDocument.FileName());
+    dialog.selectFile(Suggested.isEmpty() ? tr("未命名") + QLatin1String(knot::kDesignFileExtension) : Suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return false;
+        return QString();
     QString path = dialog.selectedFiles().constFirst();
     if (!path.endsWith(QLatin1String(knot::kDesignFileExtension), Qt::CaseInsensitive))
         path += QLatin1String(knot::kDesignFileExtension);
-    return SaveTo(path);
+    return path;
+}
+
+bool TDesignMenu::SaveOtherDesignAs(const TPlateDesign &Design, const QString &Suggested)
+{
+    const QString path = AskSavePath(Suggested);
+    if (path.isEmpty())
+        return false;
+    try {
+        knot::TBusyCursor busy;
+        knot::SaveDesignFile(Design, path);
+    } catch (...) {
+        TApplication::ShowException(std::current_exception());
+        return false;
+    }
+    AddRecent(path);
+    emit Saved(path);
+    return true;
 }
 
 bool TDesignMenu::SaveTo(const QString &FileName)

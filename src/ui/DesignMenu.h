@@ -11,6 +11,7 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 class TPlateDocument;
+struct TPlateDesign;
 
 namespace knot {
 class RecoveryKeeper;
@@ -35,6 +36,9 @@ public:
     bool OpenDesignFile(const QString &FileName);
     bool SaveDesign();
     bool SaveDesignAs();
+    // Saves a design that is not the window's (work a recovery file kept) under a name the
+    // user chooses; the window's own design stays as it is.
+    bool SaveOtherDesignAs(const TPlateDesign &Design, const QString &Suggested);
     // Asks whether to save unsaved changes before they would be replaced: true to go on.
     bool MaybeSave();
 
@@ -45,6 +49,8 @@ signals:
     void Saved(const QString &FileName);
 
 private:
+    // The name the save dialog was answered with, "" when cancelled.
+    QString AskSavePath(const QString &Suggested);
     bool SaveTo(const QString &FileName);
     void AddRecent(const QString &FileName);
     void FillRecentMenu();

@@ -3,6 +3,7 @@
 #include "document/DesignFile.h"
 #include "document/RecoveryKeeper.h"
 #include "layers/PictureFile.h"
+#include "platform/Error.h"
 #include "ui/Application.h"
 #include "ui/BusyCursor.h"
 #include "ui/CaptionFit.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLocale>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -38,6 +40,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QUrl>
+
+#include <vector>
 
 namespace {
 
@@ -148,8 +152,12 @@ void TfrmMain::BindDocument()
     connect(this, &TfrmMain::Saved, this, [this](const QString &path) {
         FStatus->ShowTimed(tr("已保存到 %1").arg(QDir::toNativeSeparators(path)));
     });
-    connect(FRecovery, &knot::RecoveryKeeper::WriteFailed, this,
-            [this](const QString &message) { FStatus->ShowTimed(tr("无法写入恢复文件：%1").arg(message)); });
+    connect(FRecovery, &knot::RecoveryKeeper::WriteFailed, this, [this](const QString &message) {
+        FStatus->ShowTimed(tr("无法写入恢复文件：%1").arg(message));
+        FStatus->ShowWorkKept(false, message);
+    });
+    connect(FRecovery, &knot::RecoveryKeeper::KeptChanged, this,
+            [this](bool kept) { FStatus->ShowWorkKept(kept, FRecovery->Failure()); });
     ShowChange({knot::kWholeDesign, Plate().LayerIndex()});
 }
 
@@ -172,16 +180,82 @@ void TfrmMain::ShowCaption()
 
 void TfrmMain::OfferRecovery()
 {
-    if (!FRecovery->HasRecovery())
-        return;
-    QMessageBox box(QMessageBox::Question, TApplication::ProductTitle(), tr("恢复上次未保存的设计？"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::Yes);
-    if (box.exec() != QMessageBox::Yes) {
-        FRecovery->Discard();
-        return;
+    std::vector<knot::LeftRecovery> left = knot::ClaimLeftRecoveries(FRecovery->Folder());
+    for (knot::LeftRecovery &recovery : left)
+        OfferLeftRecovery(recovery);
+}
+
+namespace {
+
+QString RecoveredName(const knot::LeftRecovery &recovery)
+{
+    const QString fileName = recovery.DesignFileName();
+    return fileName.isEmpty() ? TfrmMain::tr("未命名") : QFileInfo(fileName).fileName();
+}
+
+} // namespace
+
+// One question per file: bring it back, keep it in a design file, or let it go (only once
+// the user has been told it is then lost). Nothing is removed before it is kept elsewhere.
+void TfrmMain::OfferLeftRecovery(knot::LeftRecovery &Recovery)
+{
+    const QString when = QLocale().toString(Recovery.WrittenAt(), QLocale::ShortFormat);
+    const QString text = Recovery.IsOlder()
+        ? tr("上次未保存的设计“%1”只留下一份较早的版本（%2 自动保存）：在那之后的修改没能写入恢复文件。")
+        : tr("上次未保存的设计“%1”可以恢复（%2 自动保存）。");
+    for (;;) {
+        QMessageBox box(QMessageBox::Question, TApplication::ProductTitle(), text.arg(RecoveredName(Recovery), when),
+                        QMessageBox::Yes | QMessageBox::Save | QMessageBox::Discard, this);
+        box.button(QMessageBox::Yes)->setText(tr("恢复"));
+        box.button(QMessageBox::Save)->setText(tr("另存为…"));
+        box.button(QMessageBox::Discard)->setText(tr("丢弃"));
+        box.setDefaultButton(QMessageBox::Yes);
+        const int answer = box.exec();
+        if (answer == QMessageBox::Yes) {
+            TPlateDesign design;
+            if (!LoadLeftRecovery(Recovery, design))
+                return;
+            // A window that already holds work keeps it; the recovered design gets one of its own.
+            TfrmMain *target = this;
+            if (FDocument.IsModified() || !FDocument.FileName().isEmpty()) {
+                target = new TfrmMain;
+                target->setAttribute(Qt::WA_DeleteOnClose);
+                target->ShowAtStart();
+            }
+            target->Run([&] { target->FRecovery->Recover(Recovery, design); });
+            return;
+        }
+        if (answer == QMessageBox::Save) {
+            TPlateDesign design;
+            if (!LoadLeftRecovery(Recovery, design))
+                return;
+            if (FMenu->SaveOtherDesignAs(design, Recovery.DesignFileName())) {
+                Recovery.Remove();
+                return;
+            }
+        } else if (answer == QMessageBox::Discard
+                   && TApplication::Ask(this, tr("丢弃后，这份未保存的设计将永久丢失，无法找回。确定丢弃吗？"))) {
+            Recovery.Remove();
+            return;
+        }
     }
-    Run([&] { FRecovery->Recover(); });
+}
+
+// An unreadable recovery is renamed aside, never deleted: the user is told where it is.
+bool TfrmMain::LoadLeftRecovery(knot::LeftRecovery &Recovery, TPlateDesign &Design)
+{
+    try {
+        Design = Recovery.Load();
+        return true;
+    } catch (const knot::KnotError &error) {
+        const QString path = Recovery.DesignPath();
+        const QString kept = Recovery.SetAside();
+        TApplication::ShowError(tr("无法读取恢复文件：%1\n它已保留为“%2”。")
+                                    .arg(error.message(), QDir::toNativeSeparators(kept.isEmpty() ? path : kept)));
+    } catch (...) {
+        TApplication::ShowException(std::current_exception());
+    }
+    return false;
 }
 
 void TfrmMain::OpenFile(const QString &FileName)
@@ -233,10 +307,31 @@ void TfrmMain::ShowAtStart()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    // Closing asks nothing: what is unsaved stays in the recovery file.
+    // Closing asks nothing while what is unsaved stays in the recovery file.
     FRecovery->Flush();
+    if (!FRecovery->WorkKept() && !KeepUnkeptWork()) {
+        event->ignore();
+        return;
+    }
     QSettings().setValue(kGeometryKey, saveGeometry());
     QWidget::closeEvent(event);
+}
+
+// The recovery file could not take the unsaved work: the user saves it, lets it go, or
+// stays. True to close.
+bool TfrmMain::KeepUnkeptWork()
+{
+    QMessageBox box(QMessageBox::Warning, TApplication::ProductTitle(),
+                    tr("未保存的修改无法写入恢复文件（%1）。关闭窗口后，这些修改将会丢失。")
+                        .arg(FRecovery->Failure()),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(tr("另存为…"));
+    box.button(QMessageBox::Discard)->setText(tr("丢弃并关闭"));
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Save)
+        return FMenu->SaveDesignAs();
+    return answer == QMessageBox::Discard;
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)

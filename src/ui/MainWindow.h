@@ -19,6 +19,7 @@ class TPlateFields;
 class TPlateGestures;
 class TWindowStatus;
 namespace knot {
+class LeftRecovery;
 class RecoveryKeeper;
 }
 
@@ -46,7 +47,8 @@ public:
     // Shows the window as it starts: where and as large as it was last closed, else
     // maximised, centred when restored.
     void ShowAtStart();
-    // Offers to bring back the unsaved work of a run that did not end well.
+    // Offers to bring back the unsaved work of windows that did not end well and are no
+    // longer running, one question each.
     void OfferRecovery();
     // A design file opens; a picture file becomes a picture layer (the command line, a drop).
     void OpenFile(const QString &FileName);
@@ -70,6 +72,9 @@ private:
     // Every part shows what a change of the plate touched.
     void ShowChange(const knot::PlateChange &Change);
     void ShowCaption();
+    void OfferLeftRecovery(knot::LeftRecovery &Recovery);
+    bool LoadLeftRecovery(knot::LeftRecovery &Recovery, TPlateDesign &Design);
+    bool KeepUnkeptWork();
 
     template <typename Command>
     void Run(Command &&command)

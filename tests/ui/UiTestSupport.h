@@ -56,6 +56,8 @@ public:
     void SetFileAnswer(std::function<void(QFileDialog &)> onFileDialog) { FOnFileDialog = std::move(onFileDialog); }
     // The button the next message box that has it is closed with.
     void SetMessageAnswer(QMessageBox::StandardButton button) { FMessageAnswer = button; }
+    // The buttons the next message boxes are closed with, one box each, in order.
+    void QueueMessageAnswers(const QList<QMessageBox::StandardButton> &buttons) { FQueuedAnswers = buttons; }
     QStringList TakeMessages()
     {
         seen.clear();
@@ -72,12 +74,17 @@ private:
                                                             : QMessageBox::NoButton;
             seen << SeenMessage{box->windowTitle(), box->text(), box->textInteractionFlags(), defaultButton,
                                 box->parentWidget() ? box->parentWidget()->window()->windowTitle() : QString()};
-            QAbstractButton *answer = box->button(FMessageAnswer);
-            if (answer)
+            QAbstractButton *answer = nullptr;
+            if (!FQueuedAnswers.isEmpty()) {
+                answer = box->button(FQueuedAnswers.takeFirst());
+                if (!answer)
+                    qFatal("a message box lacks the queued answer");
+            } else if ((answer = box->button(FMessageAnswer))) {
                 FMessageAnswer = QMessageBox::NoButton;
-            else
+            } else {
                 answer = box->defaultButton() ? static_cast<QAbstractButton *>(box->defaultButton())
                                               : box->buttons().constFirst();
+            }
             answer->click();
         } else if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && dialog != FAnswering) {
             dialogTitles << dialog->windowTitle();
@@ -99,6 +106,7 @@ private:
 
     std::function<void(QFileDialog &)> FOnFileDialog;
     QMessageBox::StandardButton FMessageAnswer = QMessageBox::NoButton;
+    QList<QMessageBox::StandardButton> FQueuedAnswers;
     QPointer<QFileDialog> FAnswering;
     QTimer FTimer;
 };

@@ -6,7 +6,9 @@
 //   libjpeg-turbo decoding the same bytes, already in memory, into a buffer written before
 //   (x_decode; the goal is at most 1.3). What the load adds is reading the file and the
 //   fresh memory of the picture it hands over;
-// - DecodeJpeg from bytes in memory against the same baseline: the fresh picture alone.
+// - DecodeJpeg from bytes in memory against the same baseline: the fresh picture alone;
+// - the same with an sRGB ICC profile in the file, as cameras write (the goal: as without
+//   one), and with an Adobe RGB profile, which converts every pixel to sRGB.
 // Each side first lets go, untimed, of what it made the time before.
 #include "PairedTiming.h"
 #include "layers/PictureFile.h"
@@ -14,6 +16,7 @@
 #include "platform/Raster.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -169,6 +172,42 @@ void BM_DecodeJpegFresh(benchmark::State &state)
         decoded);
 }
 
+// The photo with the profile in an APP2 marker right after its start, as one chunk.
+QByteArray PhotoWithProfile(const QColorSpace &space)
+{
+    const QByteArray profile = space.iccProfile();
+    QByteArray marker("\xFF\xE2", 2);
+    const int length = 2 + 14 + int(profile.size());
+    marker += char(length >> 8);
+    marker += char(length & 0xFF);
+    marker += QByteArray("ICC_PROFILE\0\1\1", 14) + profile;
+    QByteArray bytes = Photo().bytes;
+    return bytes.insert(2, marker);
+}
+
+void DecodeWithProfile(benchmark::State &state, QColorSpace::NamedColorSpace name)
+{
+    const QByteArray bytes = PhotoWithProfile(QColorSpace(name));
+    QImage decoded;
+    PairedWithRelease(
+        state,
+        [&] {
+            decoded = DecodeJpeg(bytes);
+            benchmark::DoNotOptimize(decoded.constBits());
+        },
+        decoded);
+}
+
+void BM_DecodeJpegSrgbProfile(benchmark::State &state)
+{
+    DecodeWithProfile(state, QColorSpace::SRgb);
+}
+
+void BM_DecodeJpegAdobeRgbProfile(benchmark::State &state)
+{
+    DecodeWithProfile(state, QColorSpace::AdobeRgb);
+}
+
 } // namespace
 
 #define KNOT_PAIRED_BENCHMARK(name)                                                                                   \
@@ -181,6 +220,8 @@ void BM_DecodeJpegFresh(benchmark::State &state)
 
 KNOT_PAIRED_BENCHMARK(BM_LoadPhotoFile);
 KNOT_PAIRED_BENCHMARK(BM_DecodeJpegFresh);
+KNOT_PAIRED_BENCHMARK(BM_DecodeJpegSrgbProfile);
+KNOT_PAIRED_BENCHMARK(BM_DecodeJpegAdobeRgbProfile);
 
 int main(int argc, char **argv)
 {

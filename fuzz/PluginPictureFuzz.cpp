@@ -54,7 +54,7 @@ bool LargePicture(const QByteArray &bytes, const QString &name)
 } // namespace
 
 // The bytes as the whole contents of a ".png", ".gif", ".webp" or ".tif" file: the readers Qt's
-// image plugins give, behind our checks.
+// image plugins give and our libtiff reader, behind our checks.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     knot::fuzz::StartQt();

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-l10n-tools qt6-tools-dev  # lupdate and lrelease, and their CMake commands: the English translation
   libjpeg62-turbo-dev
+  libtiff-dev  # reading TIFF pictures
   libzip-dev  # design files: the zip container
   libfontconfig-dev  # font family names in the user's language
   qt6-image-formats-plugins  # reading WebP and TIFF pictures

@@ -2092,6 +2092,29 @@ It has been kept as &quot;%2&quot;.</translation>
     </message>
 </context>
 <context>
+    <name>TiffCodec</name>
+    <message>
+        <source>文件已损坏或不是 TIFF 图片</source>
+        <translation>the file is damaged or not a TIFF picture</translation>
+    </message>
+    <message>
+        <source>图片的宽度或高度为 0</source>
+        <translation>the picture&apos;s width or height is 0</translation>
+    </message>
+    <message>
+        <source>不支持这种 TIFF 图片（位数、颜色或压缩方式）</source>
+        <translation>this kind of TIFF picture is not supported (its bit depth, colours or compression)</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>文件已损坏，TIFF 的图像数据不完整或有错</source>
+        <translation>the file is damaged: the TIFF&apos;s image data is incomplete or wrong</translation>
+    </message>
+</context>
+<context>
     <name>ZipContainer</name>
     <message>
         <source>内存不足</source>

@@ -7,8 +7,11 @@
 #include "platform/IconDirectory.h"
 #include "platform/JpegCodec.h"
 #include "platform/PictureReadErrors.h"
+#include "platform/PngKeyColour.h"
 #include "platform/PngWriter.h"
 #include "platform/Raster.h"
+#include "platform/SrgbConversion.h"
+#include "platform/TiffCodec.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -180,13 +183,13 @@ QImage DecodeIcon(const QByteArray &bytes)
     }
     if (largest.isNull())
         throw KnotError(QCoreApplication::translate("PictureFormats", "文件已损坏或不是图标文件（没有一个完整可读的图像）"));
-    return OnWhite(largest);
+    return OnWhite(InSrgb(largest));
 }
 
-// Kinds Qt's image plugins decode (PNG is built into Qt; GIF, WebP and TIFF come from the
-// image format plugins): the declared size is checked before the reader allocates, and only
-// the first image of an animation or a multi-page file is read.
-QImage DecodeWithQt(const QByteArray &bytes, const char *qtFormat, const QString &kindName)
+// Kinds Qt's image plugins decode (PNG is built into Qt; GIF and WebP come from the image
+// format plugins): the declared size is checked before the reader allocates, and only the
+// first image of an animation is read. The picture as Qt gives it, in its own colour space.
+QImage ReadWithQt(const QByteArray &bytes, const char *qtFormat, const QString &kindName)
 {
     QtReader reader(bytes, qtFormat);
     if (!reader->canRead())
@@ -199,12 +202,21 @@ QImage DecodeWithQt(const QByteArray &bytes, const char *qtFormat, const QString
     // A frame may be larger than its header said.
     if (!PictureSizeAllowed(image.width(), image.height()))
         throw KnotError(PictureTooLargeReason(image.width(), image.height()));
-    return ToRaster(image);
+    return image;
+}
+
+// As browsers show it: in sRGB, then laid over white.
+QImage DecodeWithQt(const QByteArray &bytes, const char *qtFormat, const QString &kindName)
+{
+    return ToRaster(InSrgb(ReadWithQt(bytes, qtFormat, kindName)));
 }
 
 QImage DecodePng(const QByteArray &bytes)
 {
-    return DecodeWithQt(bytes, "png", QStringLiteral("PNG"));
+    const QString kind = QStringLiteral("PNG");
+    if (const std::optional<PngWithoutKey> keyed = TakePngKeyColour(bytes))
+        return ToRaster(InSrgb(WithKeyTransparent(ReadWithQt(keyed->bytes, "png", kind), keyed->key)));
+    return DecodeWithQt(bytes, "png", kind);
 }
 
 // How many pixels the image's LZW data (the sub-blocks from `at`) makes, up to its end code or
@@ -375,9 +387,10 @@ QImage DecodeWebp(const QByteArray &bytes)
     return DecodeWithQt(bytes, "webp", QStringLiteral("WebP"));
 }
 
-QImage DecodeTiff(const QByteArray &bytes)
+// Read with libtiff itself: Qt's plugin leaves pixels undefined in planar and broken files.
+QImage DecodeTiffPicture(const QByteArray &bytes)
 {
-    return DecodeWithQt(bytes, "tiff", QStringLiteral("TIFF"));
+    return ToRaster(InSrgb(DecodeTiff(bytes)));
 }
 
 enum { kJpeg, kBmp, kPng, kIcon, kGif, kWebp, kTiff, kFormatCount };
@@ -406,7 +419,7 @@ const std::array<PictureFormat, kFormatCount> &Table()
          {QStringLiteral(".webp")}, DecodeWebp, nullptr},
         {QT_TRANSLATE_NOOP("PictureFormats", "TIFF（第一页）"),
          QT_TRANSLATE_NOOP("PictureFormats", "TIFF 图片文件"),
-         {QStringLiteral(".tif"), QStringLiteral(".tiff")}, DecodeTiff, nullptr},
+         {QStringLiteral(".tif"), QStringLiteral(".tiff")}, DecodeTiffPicture, nullptr},
     }};
     return formats;
 }

@@ -4,11 +4,13 @@
 #include "platform/PictureReadErrors.h"
 #include "platform/Raster.h"
 #include "platform/RasterBlock.h"
+#include "platform/SrgbConversion.h"
 
 #include <QCoreApplication>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -154,6 +156,8 @@ QString LibjpegReason(const JpegErrorManager &errors)
 struct JpegReader {
     jpeg_decompress_struct cinfo;
     JpegErrorManager errors;
+    JOCTET *profile = nullptr; // the ICC profile the file carries, malloc'd by libjpeg
+    unsigned int profileSize = 0;
 
     JpegReader()
     {
@@ -161,7 +165,11 @@ struct JpegReader {
         InstallErrorManager(errors);
         cinfo.err = &errors.base;
     }
-    ~JpegReader() { jpeg_destroy_decompress(&cinfo); }
+    ~JpegReader()
+    {
+        jpeg_destroy_decompress(&cinfo);
+        std::free(profile);
+    }
     JpegReader(const JpegReader &) = delete;
     JpegReader &operator=(const JpegReader &) = delete;
 
@@ -174,7 +182,10 @@ bool ReadHeader(JpegReader &reader, const unsigned char *data, unsigned long siz
         return false;
     jpeg_create_decompress(&reader.cinfo);
     jpeg_mem_src(&reader.cinfo, data, size);
+    jpeg_save_markers(&reader.cinfo, JPEG_APP0 + 2, 0xFFFF); // where ICC profiles are kept
     jpeg_read_header(&reader.cinfo, TRUE);
+    // A broken profile is only a warning: the picture is then read as sRGB.
+    jpeg_read_icc_profile(&reader.cinfo, &reader.profile, &reader.profileSize);
     const J_COLOR_SPACE stored = reader.cinfo.jpeg_color_space;
     reader.cinfo.out_color_space =
         (stored == JCS_CMYK || stored == JCS_YCCK) ? JCS_CMYK : kRasterColorSpace;
@@ -393,6 +404,11 @@ QImage DecodeJpeg(const QByteArray &data)
     }
     if (!DecodeRows(reader, picture.bits(), picture.bytesPerLine()))
         ThrowDecodeFailure(reader);
+    // Qt reads RGB and grey profiles only; a CMYK picture keeps the plain conversion above.
+    if (reader.profile && !reader.cmyk()) {
+        SetIccProfile(picture, QByteArray(reinterpret_cast<const char *>(reader.profile), qsizetype(reader.profileSize)));
+        picture = AsRaster(InSrgb(picture));
+    }
     return picture;
 }
 

@@ -6,7 +6,8 @@
 
 namespace knot {
 
-// Decodes a JPEG (colour, grey or CMYK) at full size into a kRasterFormat picture. Broken,
+// Decodes a JPEG (colour, grey or CMYK) at full size into a kRasterFormat picture, an RGB
+// one with an ICC profile other than sRGB converted to sRGB through it. Broken,
 // truncated or oversized data throws KnotError with the reason only; the caller knows the
 // file and names it.
 QImage DecodeJpeg(const QByteArray &bytes);

@@ -364,10 +364,6 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
         <translation>the design is too large, design files have at most %1 MB unpacked</translation>
     </message>
     <message>
-        <source>文件不存在</source>
-        <translation>the file does not exist</translation>
-    </message>
-    <message>
         <source>这是一个文件夹</source>
         <translation>it is a folder</translation>
     </message>
@@ -520,6 +516,10 @@ Exit status: 0 success; 1 a file cannot be read or written (no output file is le
     <message>
         <source>图表标题太长（%1 个字符），最多 %2 个字符</source>
         <translation>the chart title is too long (%1 characters), at most %2 characters</translation>
+    </message>
+    <message>
+        <source>设计已有 %1 个图层，设计文件最多保存 %2 个图层，不能再添加</source>
+        <translation>the design has %1 layers already, and a design file keeps at most %2: no layer can be added</translation>
     </message>
 </context>
 <context>
@@ -788,11 +788,26 @@ a picture is added as a layer.
     </message>
 </context>
 <context>
-    <name>PictureFile</name>
+    <name>MissingFile</name>
     <message>
         <source>文件不存在</source>
         <translation>the file does not exist</translation>
     </message>
+    <message>
+        <source>符号链接绕成了循环，找不到真正的文件</source>
+        <translation>the symbolic links lead round in a loop and reach no file</translation>
+    </message>
+    <message>
+        <source>没有权限进入文件所在的文件夹</source>
+        <translation>no permission to enter the folder the file is in</translation>
+    </message>
+    <message>
+        <source>路径中有一段不是文件夹</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+</context>
+<context>
+    <name>PictureFile</name>
     <message>
         <source>无法打开文件（%1）</source>
         <translation>cannot open the file (%1)</translation>
@@ -2173,10 +2188,6 @@ It has been kept as &quot;%2&quot;.</translation>
         <translation>the entry name &quot;%1&quot; could point outside the archive, so the file is not opened</translation>
     </message>
     <message>
-        <source>条目名“%1”重复</source>
-        <translation>the entry name &quot;%1&quot; appears twice</translation>
-    </message>
-    <message>
         <source>“%1”缺少大小或压缩方式的记录</source>
         <translation>&quot;%1&quot; has no record of its size or compression method</translation>
     </message>
@@ -2227,6 +2238,18 @@ It has been kept as &quot;%2&quot;.</translation>
     <message>
         <source>写入失败（%1）</source>
         <translation>writing failed (%1)</translation>
+    </message>
+    <message>
+        <source>条目名“%1”出现了两次</source>
+        <translation>the entry name &quot;%1&quot; appears twice</translation>
+    </message>
+    <message>
+        <source>有两个条目名称相同</source>
+        <translation>two entries have the same name</translation>
+    </message>
+    <message>
+        <source>压缩包前面有 %1 字节不属于它的数据，不是完整的设计文件</source>
+        <translation>%1 bytes that are not part of the archive come before it: not a whole design file</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "chart/ChartPdf.h"
 #include "document/DesignFile.h"
+#include "document/DesignSchema.h"
 #include "layers/PictureFile.h"
 #include "layers/PictureFormats.h"
 #include "plate/PlateModel.h"
@@ -460,6 +461,7 @@ void BuildPlate(const RenderJob &job, TPlateModel &plate)
             plate.SetDesign(design);
         }
         for (const LayerRequest &layer : job.layers) {
+            CheckRoomForLayer(plate.LayerCount());
             if (layer.kind == LayerRequest::Kind::Image) {
                 // The file's bytes go with the layer, so a saved design brings it back as read.
                 const SourceFile file = ReadPictureFile(layer.imagePath);

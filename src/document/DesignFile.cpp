@@ -9,17 +9,22 @@
 #include "platform/Error.h"
 #include "platform/FileSave.h"
 #include "platform/JpegCodec.h"
+#include "platform/IconDirectory.h"
+#include "platform/MissingFile.h"
 
 #include <QCoreApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 
 namespace knot {
@@ -100,6 +105,79 @@ void ReadLayer(const ZipReader &zip, const LayerEntries &entries, size_t index, 
     CountPixels(pixels, qint64(layer.Raster.width()) * layer.Raster.height());
 }
 
+// ---- The pixel budget, from the pictures' headers ---------------------------------------
+
+// Enough of a picture file for its header, as the files the program writes and common
+// cameras make them; a file whose header lies further in is read whole for it.
+constexpr qint64 kHeaderLookBytes = 64 * 1024;
+
+// The pixels the header of a picture decoded as decodedAs declares; nothing when the bytes
+// do not tell (the decoder then says what is wrong). An icon counts its largest image.
+std::optional<qint64> DeclaredPixels(const QByteArray &bytes, const QString &decodedAs)
+{
+    qint64 width = 0;
+    qint64 height = 0;
+    const QString extension = UpperExtension(decodedAs).mid(1).toLower();
+    if (extension == QLatin1String("ico")) {
+        const auto frames = ReadIconFrames(bytes);
+        for (const IconFrame &frame : frames.value_or(std::vector<IconFrame>()))
+            if (frame.whole && frame.width * frame.height > width * height) {
+                width = frame.width;
+                height = frame.height;
+            }
+    } else {
+        QByteArray shared = bytes;
+        QBuffer buffer(&shared);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, extension.toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        const QSize size = reader.size();
+        if (size.isValid()) {
+            width = size.width();
+            height = size.height();
+        }
+    }
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    if (!PictureSizeAllowed(width, height))
+        throw KnotError(PictureTooLargeReason(width, height));
+    return width * height;
+}
+
+qint64 DeclaredPixels(const ZipReader &zip, const QString &entry, const QString &decodedAs)
+{
+    // An icon's largest image may lie anywhere in it.
+    if (UpperExtension(decodedAs) == QLatin1String(".ICO"))
+        return DeclaredPixels(zip.Read(entry, kMaxPictureFileBytes), decodedAs).value_or(0);
+    const QByteArray head = zip.ReadHead(entry, kHeaderLookBytes);
+    std::optional<qint64> pixels = DeclaredPixels(head, decodedAs);
+    if (!pixels && head.size() == kHeaderLookBytes)
+        pixels = DeclaredPixels(zip.Read(entry, kMaxPictureFileBytes), decodedAs);
+    return pixels.value_or(0);
+}
+
+// Every picture of the design counted against the budget before any is decoded, so that a
+// small file declaring huge pictures costs no more than their headers.
+void CountDeclaredPixels(const ZipReader &zip, const std::vector<LayerEntries> &entries)
+{
+    qint64 pixels = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const LayerEntries &layer = entries[i];
+        if (!layer.source.isEmpty()) {
+            const QString decodedAs = layer.sourceName.isEmpty() ? layer.source : layer.sourceName;
+            const QString what =
+                QCoreApplication::translate("DesignFile", "%1 的源图片“%2”").arg(LayerPath(i), decodedAs);
+            CountPixels(pixels, ForPicture(what, [&] { return DeclaredPixels(zip, layer.source, decodedAs); }));
+        }
+        if (!layer.raster.isEmpty()) {
+            const QString what =
+                QCoreApplication::translate("DesignFile", "%1 的图层图像“%2”").arg(LayerPath(i), layer.raster);
+            const QString decodedAs = QStringLiteral("raster.png"); // whatever the entry's name
+            CountPixels(pixels, ForPicture(what, [&] { return DeclaredPixels(zip, layer.raster, decodedAs); }));
+        }
+    }
+}
+
 TPlateDesign Read(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxDesignBytes)
@@ -109,6 +187,7 @@ TPlateDesign Read(const QByteArray &bytes)
     if (!zip.Contains(kDesignJson))
         throw KnotError(QCoreApplication::translate("DesignFile", "不是设计文件（压缩包里没有 design.json）"));
     DesignOutline outline = ParseDesignJson(zip.Read(kDesignJson, kMaxDesignJsonBytes));
+    CountDeclaredPixels(zip, outline.entries);
     qint64 pixels = 0;
     for (size_t i = 0; i < outline.design.Layers.size(); ++i)
         ReadLayer(zip, outline.entries[i], i, outline.design.Layers[i], pixels);
@@ -240,7 +319,7 @@ FileBytes ReadDesignBytes(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
-        throw KnotError(QCoreApplication::translate("DesignFile", "文件不存在"));
+        throw KnotError(MissingFileReason(fileName));
     if (info.isDir())
         throw KnotError(QCoreApplication::translate("DesignFile", "这是一个文件夹"));
     if (!info.isFile())
@@ -253,6 +332,17 @@ FileBytes ReadDesignBytes(const QString &fileName)
         throw KnotError(QCoreApplication::translate("DesignFile", "文件太大（%1 MB），设计文件最多 %2 MB")
                             .arg(size / (1024 * 1024))
                             .arg(kMaxDesignBytes / (1024 * 1024)));
+    // The end record first: a file that is no archive, or has bytes before one, is refused
+    // before the rest of it is read.
+    const QByteArray head = file.read(4);
+    const qint64 tailStart = std::max<qint64>(0, size - kZipTailBytes);
+    if (!file.seek(tailStart))
+        throw KnotError(QCoreApplication::translate("DesignFile", "读取文件出错（%1）").arg(file.errorString()));
+    const QByteArray tail = file.read(size - tailStart);
+    if (tail.size() != size - tailStart || !file.seek(0))
+        throw KnotError(QCoreApplication::translate("DesignFile", "读取文件出错（%1）").arg(file.errorString()));
+    CheckZipEnd(head, tail, size);
+
     FileBytes bytes(size);
     for (qint64 got = 0; got < size;) {
         const qint64 n = file.read(bytes.data() + got, size - got);

@@ -462,4 +462,12 @@ DesignOutline ParseDesignJson(const QByteArray &json)
     return outline;
 }
 
+void CheckRoomForLayer(qsizetype count)
+{
+    if (count >= kMaxDesignLayers)
+        throw KnotError(QCoreApplication::translate("DesignSchema", "设计已有 %1 个图层，设计文件最多保存 %2 个图层，不能再添加")
+                            .arg(count)
+                            .arg(kMaxDesignLayers));
+}
+
 } // namespace knot

@@ -28,6 +28,10 @@ struct DesignOutline {
 // ranges, too many layers, a current layer that is not one of them, a text too long.
 void CheckDesignRecords(const TPlateDesign &design);
 
+// Refuses one layer more on a design of count layers when a design file could not keep it:
+// checked before a layer is added, so that every design made can be saved.
+void CheckRoomForLayer(qsizetype count);
+
 QByteArray DesignJson(const TPlateDesign &design, const std::vector<LayerEntries> &entries);
 
 // Refuses what is not design.json of this program (of this or an older version), whole,

@@ -1,6 +1,7 @@
 #include "document/PlateDocument.h"
 
 #include "document/DesignFile.h"
+#include "document/DesignSchema.h"
 #include "document/LayerListModel.h"
 #include "document/PlateCommands.h"
 #include "platform/Error.h"
@@ -88,8 +89,14 @@ void TPlateDocument::SetPlateData(const TPlateGridData &Data)
     Push(new PlateSettingsCommand(FPlate, before, Serial()));
 }
 
+void TPlateDocument::CheckRoomForLayer() const
+{
+    knot::CheckRoomForLayer(FPlate.LayerCount());
+}
+
 void TPlateDocument::AddFontLayer(const TKnotFontLayerData &Data, const TLayerMode &Mode)
 {
+    CheckRoomForLayer();
     const int current = FPlate.LayerIndex();
     FPlate.AddFontLayer(Data);
     PutInMode(Mode, current);
@@ -102,6 +109,7 @@ void TPlateDocument::AddFontLayer(const TKnotFontLayerData &Data, const TLayerMo
 void TPlateDocument::AddImageLayer(const TKnotImageLayerData &Data, const QImage &Source, const SourceFile &File,
                                    const TLayerMode &Mode)
 {
+    CheckRoomForLayer();
     const int current = FPlate.LayerIndex();
     FPlate.AddImageLayer(Data, Source, File);
     PutInMode(Mode, current);

@@ -41,6 +41,10 @@ public:
     void ResetDesign(const TPlateDesign &Design, const QString &FileName, bool Modified);
     void NewDesign();
 
+    // Refuses a layer more on a design that holds as many as a design file keeps. Adding
+    // checks it; a caller asks first to spare reading a picture that could not be added.
+    void CheckRoomForLayer() const;
+
     // Changes; each is one step, or merges into the step before it as the rules say.
     void SetPlateData(const TPlateGridData &Data);
     // A layer added in a mode (cut out) is one step all the same.

@@ -4,6 +4,8 @@
 #include "platform/PictureReadErrors.h"
 
 #include <QCoreApplication>
+#include <QSet>
+#include <QtEndian>
 
 #include <zip.h>
 
@@ -15,10 +17,24 @@ namespace knot {
 namespace {
 
 const QByteArray kLocalHeaderSignature("PK\x03\x04", 4);
+const QByteArray kEndSignature("PK\x05\x06", 4);
+const QByteArray kZip64LocatorSignature("PK\x06\x07", 4);
+const QByteArray kDirectorySignature("PK\x01\x02", 4);
+constexpr qsizetype kEndRecordBytes = 22;
+constexpr qsizetype kDirectoryRecordBytes = 46;
 
+// A name as the message shows it: a control character would break the line or hide what
+// follows, so it is shown as its code.
 QString Shown(const QByteArray &name)
 {
-    return QString::fromUtf8(name.left(200));
+    QString shown;
+    for (const QChar c : QString::fromUtf8(name.left(200))) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 // libzip's own texts are English; the common reasons are said in the interface language.
@@ -57,6 +73,33 @@ QString EntryFault(const QByteArray &name, zip_error_t *error)
     }
 }
 
+QString CutShortOrNoZip(const QByteArray &head)
+{
+    // An archive starts with an entry and ends with its directory: the start without the end
+    // is a file cut short.
+    return head.startsWith(kLocalHeaderSignature)
+               ? QCoreApplication::translate("ZipContainer", "文件不完整，可能已损坏")
+               : QCoreApplication::translate("ZipContainer", "不是设计文件（不是 zip 压缩包）");
+}
+
+// libzip refuses a directory with a name twice before we see its entries; the name is found
+// in the directory itself, so that the message can say which.
+QString DuplicateName(const QByteArray &bytes, const ZipEnd &end)
+{
+    QSet<QByteArray> seen;
+    const auto u16 = [&](qsizetype at) { return qsizetype(qFromLittleEndian<quint16>(bytes.constData() + at)); };
+    qsizetype at = qsizetype(end.directoryOffset);
+    while (end.directoryOffset >= 0 && at + kDirectoryRecordBytes <= bytes.size()
+           && bytes.mid(at, 4) == kDirectorySignature) {
+        const QByteArray name = bytes.mid(at + kDirectoryRecordBytes, u16(at + 28));
+        if (seen.contains(name))
+            return QCoreApplication::translate("ZipContainer", "条目名“%1”出现了两次").arg(Shown(name));
+        seen.insert(name);
+        at += kDirectoryRecordBytes + u16(at + 28) + u16(at + 30) + u16(at + 32);
+    }
+    return QCoreApplication::translate("ZipContainer", "有两个条目名称相同");
+}
+
 // Closes a file of the archive however reading it ends.
 struct OpenEntry {
     zip_file_t *file;
@@ -78,10 +121,41 @@ bool IsSafeEntryName(const QByteArray &name)
     return true;
 }
 
+ZipEnd CheckZipEnd(const QByteArray &head, const QByteArray &tail, qint64 size)
+{
+    if (size == 0)
+        throw KnotError(QCoreApplication::translate("ZipContainer", "文件是空的"));
+    const qint64 tailStart = size - tail.size();
+    const qsizetype last = tail.size() - kEndRecordBytes; // a negative start would count from the end
+    for (qsizetype at = last < 0 ? -1 : tail.lastIndexOf(kEndSignature, last); at >= 0;
+         at = at == 0 ? -1 : tail.lastIndexOf(kEndSignature, at - 1)) {
+        const char *record = tail.constData() + at;
+        // The signature may also be found inside the comment or the data: the record's own
+        // comment reaches no further than the file.
+        if (at + kEndRecordBytes + qFromLittleEndian<quint16>(record + 20) > tail.size())
+            continue;
+        const quint32 directorySize = qFromLittleEndian<quint32>(record + 12);
+        const quint32 directoryOffset = qFromLittleEndian<quint32>(record + 16);
+        const bool zip64 = directorySize == 0xFFFFFFFFu || directoryOffset == 0xFFFFFFFFu
+                        || (at >= 20 && tail.mid(at - 20, 4) == kZip64LocatorSignature);
+        if (zip64)
+            return {};
+        const qint64 directoryEnd = qint64(directoryOffset) + directorySize;
+        const qint64 recordAt = tailStart + at;
+        if (directoryEnd > recordAt)
+            throw KnotError(QCoreApplication::translate("ZipContainer", "文件不完整，可能已损坏"));
+        if (directoryEnd < recordAt)
+            throw KnotError(
+                QCoreApplication::translate("ZipContainer", "压缩包前面有 %1 字节不属于它的数据，不是完整的设计文件")
+                    .arg(recordAt - directoryEnd));
+        return {directoryOffset, directorySize};
+    }
+    throw KnotError(CutShortOrNoZip(head));
+}
+
 ZipReader::ZipReader(const QByteArray &bytes, const ZipLimits &limits)
 {
-    if (bytes.isEmpty())
-        throw KnotError(QCoreApplication::translate("ZipContainer", "文件是空的"));
+    const ZipEnd end = CheckZipEnd(bytes.left(4), bytes.right(kZipTailBytes), bytes.size());
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
@@ -91,11 +165,9 @@ ZipReader::ZipReader(const QByteArray &bytes, const ZipLimits &limits)
         const int code = zip_error_code_zip(&error);
         QString reason;
         if (code == ZIP_ER_NOZIP)
-            // An archive starts with an entry and ends with its directory: the start without
-            // the end is a file cut short.
-            reason = bytes.startsWith(kLocalHeaderSignature)
-                         ? QCoreApplication::translate("ZipContainer", "文件不完整，可能已损坏")
-                         : QCoreApplication::translate("ZipContainer", "不是设计文件（不是 zip 压缩包）");
+            reason = CutShortOrNoZip(bytes);
+        else if (code == ZIP_ER_EXISTS)
+            reason = DuplicateName(bytes, end);
         else
             reason = ArchiveFault(code, &error);
         zip_error_fini(&error);
@@ -119,7 +191,7 @@ ZipReader::ZipReader(const QByteArray &bytes, const ZipLimits &limits)
                 throw KnotError(QCoreApplication::translate("ZipContainer", "条目名“%1”可能指向压缩包之外，不予打开")
                                     .arg(Shown(name)));
             if (entries_.contains(name))
-                throw KnotError(QCoreApplication::translate("ZipContainer", "条目名“%1”重复").arg(Shown(name)));
+                throw KnotError(QCoreApplication::translate("ZipContainer", "条目名“%1”出现了两次").arg(Shown(name)));
             entries_.insert(name, zip_uint64_t(i));
 
             zip_stat_t stat;
@@ -213,6 +285,30 @@ QByteArray ZipReader::Read(const QString &name, qint64 maxBytes) const
         throw KnotError(EntryFault(raw, zip_file_get_error(file)));
     if (n > 0)
         throw KnotError(QCoreApplication::translate("ZipContainer", "“%1”比记录的长，文件已损坏").arg(Shown(raw)));
+    return bytes;
+}
+
+QByteArray ZipReader::ReadHead(const QString &name, qint64 count) const
+{
+    const QByteArray raw = name.toUtf8();
+    const auto found = entries_.constFind(raw);
+    if (found == entries_.constEnd())
+        throw KnotError(QCoreApplication::translate("ZipContainer", "缺少“%1”").arg(Shown(raw)));
+    zip_file_t *file = zip_fopen_index(archive_, *found, 0);
+    if (!file)
+        throw KnotError(EntryFault(raw, zip_get_error(archive_)));
+    const OpenEntry entry{file};
+    QByteArray bytes(qsizetype(count), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < count) {
+        const zip_int64_t n = zip_fread(file, bytes.data() + got, zip_uint64_t(count - got));
+        if (n < 0)
+            throw KnotError(EntryFault(raw, zip_file_get_error(file)));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
     return bytes;
 }
 

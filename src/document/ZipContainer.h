@@ -23,6 +23,22 @@ struct ZipLimits {
     qint64 totalBytes; // all entries together, uncompressed, as declared
 };
 
+// A zip archive's end record lies within its last kZipTailBytes (the record and its comment).
+inline constexpr qint64 kZipTailBytes = 22 + 0xFFFF;
+
+// Where an archive's central directory lies, as its end record says.
+struct ZipEnd {
+    qint64 directoryOffset = -1; // -1: zip64, whose records libzip reads
+    qint64 directorySize = 0;
+};
+
+// Refuses, from a file's first bytes and its last kZipTailBytes (all of it when shorter),
+// a file of size bytes that is not one zip archive from its first byte to its last: no end
+// record, or a directory that does not end where the record starts (bytes before the
+// archive, or an archive cut short). Nothing else of the file is needed, so a large file
+// that is no archive is refused at once.
+ZipEnd CheckZipEnd(const QByteArray &head, const QByteArray &tail, qint64 size);
+
 class ZipReader {
 public:
     // Opens the container in the bytes, which must outlive the reader. Refuses, before any entry
@@ -38,6 +54,9 @@ public:
     // The entry's bytes, checked against its checksum; refuses one declared larger than
     // maxBytes, and never inflates more than one byte beyond what it declares.
     QByteArray Read(const QString &name, qint64 maxBytes) const;
+    // The entry's first bytes, at most count, unchecked: for a look at a header before the
+    // whole entry is read.
+    QByteArray ReadHead(const QString &name, qint64 count) const;
 
 private:
     zip_t *archive_ = nullptr;

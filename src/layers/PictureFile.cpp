@@ -2,6 +2,7 @@
 
 #include "layers/PictureFormats.h"
 #include "platform/FileSave.h"
+#include "platform/MissingFile.h"
 #include "platform/PictureReadErrors.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ QByteArray ReadBytes(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        throw KnotError(QCoreApplication::translate("PictureFile", "文件不存在"));
+        throw KnotError(MissingFileReason(path));
     if (!file.open(QIODevice::ReadOnly))
         throw KnotError(QCoreApplication::translate("PictureFile", "无法打开文件（%1）").arg(file.errorString()));
     if (file.size() > kMaxPictureFileBytes)

@@ -86,6 +86,7 @@ void TFitPictureCommand::AddFittedPicture(const QString &FileName)
 {
     if (!knot::IsLoadablePictureName(FileName))
         throw knot::UnsupportedPictureFormat();
+    FDocument.CheckRoomForLayer();
     knot::TBusyCursor busy;
     // The file's bytes go with the layer, as with 打开图片...
     const knot::SourceFile file = knot::ReadPictureFile(FileName);

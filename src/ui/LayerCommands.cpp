@@ -92,6 +92,7 @@ bool TLayerCommands::LoadImageLayer(const QString &FileName)
         TApplication::ShowMessage(&FWindow, knot::UnsupportedPictureFormat().message());
         return false;
     }
+    FDocument.CheckRoomForLayer();
     knot::TBusyCursor busy;
     // The file's bytes go with the layer: a design file keeps the picture as it was read.
     const knot::SourceFile file = knot::ReadPictureFile(FileName);

@@ -383,3 +383,33 @@ TEST(RenderJob, BuildPlateDrawsOnceWhateverTheLayers)
     BuildPlate(firstThree, expected);
     EXPECT_EQ(partial.PlateBitmap(), expected.PlateBitmap());
 }
+
+// A design file already full: a layer more on the command line is refused with the reason,
+// before anything is drawn, as the window refuses it.
+TEST(RenderJob, NoLayerPastWhatADesignFileKeeps)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TPlateModel source;
+    source.SetPlateData({16, 16, 2, clRed, clYellow});
+    TKnotFontLayerData text;
+    text.Text = QStringLiteral("福");
+    source.AddFontLayer(WithFont(text, StartingFontFamily()));
+    TPlateDesign full = source.Design();
+    full.Layers.resize(kMaxDesignLayers, full.Layers.back());
+    const QString design = folder.filePath(QStringLiteral("full.knotplate"));
+    SaveDesignFile(full, design);
+
+    const auto parsed = ParseRenderArguments(
+        {QStringLiteral("--design"), design, QStringLiteral("--text"), QStringLiteral("福"), QStringLiteral("-o"),
+         folder.filePath(QStringLiteral("a.png"))});
+    ASSERT_TRUE(std::holds_alternative<RenderJob>(parsed));
+    TPlateModel plate;
+    try {
+        BuildPlate(std::get<RenderJob>(parsed), plate);
+        ADD_FAILURE() << "layer " << kMaxDesignLayers + 1 << " was added";
+    } catch (const KnotError &refused) {
+        EXPECT_TRUE(refused.message().contains(QString::number(kMaxDesignLayers))) << refused.message().toStdString();
+    }
+    EXPECT_EQ(plate.LayerCount(), kMaxDesignLayers);
+}

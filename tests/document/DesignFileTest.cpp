@@ -269,6 +269,14 @@ quint32 Crc32(const QByteArray &bytes)
     return ~crc;
 }
 
+// Every occurrence of a name replaced by another of its length: in the local header and in
+// the directory, as libzip's writer would not write it.
+QByteArray Renamed(QByteArray container, const QByteArray &from, const QByteArray &to)
+{
+    EXPECT_EQ(from.size(), to.size());
+    return container.replace(from, to);
+}
+
 // A PNG whose header claims another size (its checksum made right), the pixels as they were.
 QByteArray PngClaiming(int width, int height)
 {
@@ -479,6 +487,9 @@ TEST(DesignFile, SavedFileOpensAgainAndFailuresNameTheFile)
     const QString missing = dir.filePath(QStringLiteral("无.knotplate"));
     EXPECT_EQ(loadFailure(missing), QStringLiteral("无法打开设计文件“%1”：文件不存在。").arg(QDir::toNativeSeparators(missing)));
     EXPECT_TRUE(loadFailure(dir.path()).contains(QStringLiteral("文件夹")));
+    const QString loop = dir.filePath(QStringLiteral("loop.knotplate"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    EXPECT_TRUE(loadFailure(loop).contains(QStringLiteral("符号链接绕成了循环"))) << qPrintable(loadFailure(loop));
     EXPECT_TRUE(loadFailure(QStringLiteral("/dev/zero")).contains(QStringLiteral("不是普通文件")));
     const QString notZip = test::WriteFile(dir.filePath(QStringLiteral("x.knotplate")), "not a zip");
     EXPECT_EQ(loadFailure(notZip),
@@ -603,6 +614,19 @@ TEST(DesignFile, RefusesWhatIsNotAWholeDesignWithinItsLimits)
         {"absolute name", WithEntries([](auto &e) { e.push_back({"/etc/evil", "x"}); }), "可能指向压缩包之外"},
         {"backslashes", WithEntries([](auto &e) { e.push_back({"a\\..\\..\\evil", "x"}); }), "可能指向压缩包之外"},
         {"drive", WithEntries([](auto &e) { e.push_back({"C:/evil", "x"}); }), "可能指向压缩包之外"},
+        {"control character", WithEntries([](auto &e) { e.push_back({"a\x01" "b\nc", "x"}); }), "条目名“a\\x01b\\x0Ac”"},
+        {"name twice", Renamed(WithEntries([](auto &e) { e.push_back({"rasters/0.pnx", "x"}); }), "rasters/0.pnx",
+                               "rasters/0.png"),
+         "条目名“rasters/0.png”出现了两次"},
+        {"bytes before the archive", QByteArray(1000, 'j') + valid, "压缩包前面有 1000 字节不属于它的数据"},
+        {"bytes after the archive", valid + QByteArray(70'000, 'j'), "文件不完整"},
+        {"directory past its end", [&] {
+             QByteArray moved = valid;
+             const qsizetype end = moved.lastIndexOf("PK\x05\x06");
+             qToLittleEndian<quint32>(qFromLittleEndian<quint32>(moved.constData() + end + 16) + 1, moved.data() + end + 16);
+             return moved;
+         }(),
+         "文件不完整"},
         {"too many entries", WithEntries([](auto &e) {
              for (int i = 0; i < kMaxDesignEntries; ++i)
                  e.push_back({"x/" + QByteArray::number(i), ""});

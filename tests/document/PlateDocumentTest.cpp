@@ -1,11 +1,14 @@
 // The design's history: every change is a step that undo takes back exactly and redo
 // brings again, however the steps follow one another.
+#include "document/DesignFile.h"
 #include "document/LayerListModel.h"
 #include "document/PlateDocument.h"
 #include "platform/Error.h"
 #include "platform/Raster.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 
 #include <functional>
 #include <random>
@@ -244,6 +247,42 @@ TEST_F(DocumentTest, RefusedChangeLeavesNoStep)
     EXPECT_THROW(doc.SetFontLayerData(huge), KnotError);
     EXPECT_EQ(doc.UndoStack().count(), 0);
     EXPECT_TRUE(SameDesign(doc.Design(), before));
+}
+
+// A design file keeps kMaxDesignLayers layers: the one past it is refused as it is added,
+// with the reason, and leaves the design as it was; the full design still saves.
+TEST_F(DocumentTest, NoLayerPastWhatADesignFileKeeps)
+{
+    TPlateDesign full = doc.Design();
+    full.Layers.assign(kMaxDesignLayers - 1, full.Layers.back());
+    full.LayerIndex = 0;
+    doc.ResetDesign(full, QString(), true);
+    doc.AddFontLayer(Text("寿"));
+    ASSERT_EQ(doc.Plate().LayerCount(), kMaxDesignLayers);
+    doc.UndoStack().clear();
+
+    const TPlateDesign before = doc.Design();
+    const std::function<void()> adds[] = {
+        [&] { doc.AddFontLayer(Text("福")); },
+        [&] { doc.AddImageLayer(TKnotImageLayerData(), Photo(4, 4, 2)); },
+        [&] { doc.AddFontLayer(Text("福"), {.CutOut = true}); },
+    };
+    for (const auto &add : adds) {
+        try {
+            add();
+            ADD_FAILURE() << "layer " << kMaxDesignLayers + 1 << " was added";
+        } catch (const KnotError &refused) {
+            EXPECT_TRUE(refused.message().contains(QString::number(kMaxDesignLayers))) << refused.message().toStdString();
+        }
+    }
+    EXPECT_EQ(doc.UndoStack().count(), 0);
+    EXPECT_TRUE(SameDesign(doc.Design(), before));
+
+    QByteArray saved;
+    QBuffer out(&saved);
+    out.open(QIODevice::WriteOnly);
+    WriteDesign(doc.Design(), out);
+    EXPECT_EQ(ReadDesign(saved).Layers.size(), std::size_t(kMaxDesignLayers));
 }
 
 // Seeded random sequences of changes, undos and redos: every state reached equals the

@@ -111,16 +111,20 @@ void RecoveryKeeper::WriteInBackground()
     const QString folder = folder_, fileName = document_.FileName();
     const RecoveryPaths paths = RecoveryPathsFor(folder_, id_);
     changedWhileWriting_ = false;
-    writing_ = std::async(std::launch::async, [this, design, folder, paths, fileName] {
+    const std::uint64_t serial = ++writeSerial_;
+    writing_ = std::async(std::launch::async, [this, design, folder, paths, fileName, serial] {
         const QString failure = WriteRecovery(*design, folder, paths, fileName);
         design->Layers.clear(); // the pictures go on this thread, not when the window next looks
-        QMetaObject::invokeMethod(this, [this, failure] { BackgroundWriteDone(failure); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, failure, serial] { BackgroundWriteDone(failure, serial); }, Qt::QueuedConnection);
     });
 }
 
-void RecoveryKeeper::BackgroundWriteDone(const QString &failure)
+void RecoveryKeeper::BackgroundWriteDone(const QString &failure, std::uint64_t serial)
 {
     WaitForWrite();
+    if (serial != writeSerial_)
+        return; // a later write has said how the work stands
     if (!document_.IsModified()) {
         Discard(); // saved while it was being written
         return;
@@ -171,6 +175,7 @@ void RecoveryKeeper::Flush()
 {
     timer_.stop();
     WaitForWrite();
+    ++writeSerial_;
     changedWhileWriting_ = false;
     if (!document_.IsModified()) {
         Discard();

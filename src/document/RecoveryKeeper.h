@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <future>
 #include <memory>
 
@@ -60,7 +61,7 @@ private:
     void DocumentChanged();
     void WriteInBackground();
     void WriteDone(const QString &failure);
-    void BackgroundWriteDone(const QString &failure);
+    void BackgroundWriteDone(const QString &failure, std::uint64_t serial);
     void WaitForWrite();
     void SetFailure(const QString &failure);
     void HoldLock();
@@ -72,6 +73,9 @@ private:
     QTimer timer_;
     std::future<void> writing_; // the background write, while it runs
     bool changedWhileWriting_ = false;
+    // Counts the writes; a background write's word that arrives after a later write
+    // (a flush at close) is stale and must not undo what that write said.
+    std::uint64_t writeSerial_ = 0;
     QString failure_;
 };
 

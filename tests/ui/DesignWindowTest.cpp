@@ -366,19 +366,22 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(RecoveryFiles().size(), 1, 10000);
         auto *sign = Get<QLabel>("lblRecovery");
         QVERIFY(sign->isHidden());
+        QStringList said;
         {
+            // Checked while nothing can be written: once writes succeed again, the sign
+            // rightly goes with the next kept write.
             const knot::test::FileSizeLimit full(0);
             AddText(QStringLiteral("寿"));
             answers->QueueMessageAnswers({QMessageBox::Cancel});
             w->close();
+            said = answers->TakeMessages();
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said[0].startsWith(QStringLiteral("未保存的修改无法写入恢复文件")), qPrintable(said[0]));
+            QVERIFY(w->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!sign->isHidden(), 5000); // the writer's word arrives queued
+            QTest::qWait(200);
+            QVERIFY(!sign->isHidden());
         }
-        QStringList said = answers->TakeMessages();
-        QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].startsWith(QStringLiteral("未保存的修改无法写入恢复文件")), qPrintable(said[0]));
-        QVERIFY(w->isVisible());
-        QVERIFY(!sign->isHidden());
-        QTest::qWait(200);
-        QVERIFY(!sign->isHidden());
 
         AddText(QStringLiteral("禄")); // the next write keeps the work again
         QTRY_VERIFY_WITH_TIMEOUT(sign->isHidden(), 10000);

@@ -85,6 +85,9 @@ QString SparseFile(const QString &path, qint64 size, const QByteArray &end = QBy
 
 TEST(HostileDesign, RefusedBeforeItCostsMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#endif
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray huge = DesignOfHugeRasters(5);

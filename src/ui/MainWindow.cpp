@@ -120,6 +120,7 @@ TfrmMain::~TfrmMain()
     disconnect(&FDocument.UndoStack(), nullptr, this, nullptr);
     disconnect(&FDocument.Plate(), nullptr, this, nullptr);
     disconnect(&FDocument, nullptr, this, nullptr);
+    FFields->Close();
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 

@@ -124,7 +124,9 @@ bool TNumericFields::eventFilter(QObject *watched, QEvent *event)
         // Typing ends here: a text out of range gives way to the value in effect.
         if (FOnEditEnd)
             FOnEditEnd();
-        Show(field->Partner, field->Partner->Position());
+        // Not while the window goes: the focus leaves an edit whose partner may be gone.
+        if (!FClosing)
+            Show(field->Partner, field->Partner->Position());
         return false;
     default:
         return false;

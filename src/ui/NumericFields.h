@@ -35,6 +35,8 @@ public:
     static void Show(TUpDown *Partner, int Value);
     // Called when a field loses the focus: the end of typing into it.
     void SetOnEditEnd(std::function<void()> Handler) { FOnEditEnd = std::move(Handler); }
+    // The window is going: its controls are deleted one by one from now on.
+    void Close() { FClosing = true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,4 +53,5 @@ private:
     TWindowStatus &FStatus;
     std::vector<Field> FFields;
     std::function<void()> FOnEditEnd;
+    bool FClosing = false;
 };
